@@ -1,0 +1,12 @@
+#include "frame/failure.h"
+
+namespace vb {
+
+QString failureBoxText(const QString& text)
+{
+    if (text.isEmpty() || text.back().unicode() <= u'.')
+        return text;
+    return text + u'.';
+}
+
+} // namespace vb

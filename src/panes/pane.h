@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+
+namespace vb {
+
+// The editing surface that the program's logic works on: a plain text whose line breaks are
+// '\n', and a selection given as a start offset and a length in characters (an empty
+// selection is the caret). Find, replace, the file commands, the synonymizer and the spelling
+// window work through this interface, so their logic is tested without a display.
+class Pane {
+public:
+    virtual ~Pane() = default;
+
+    virtual QString text() const = 0;
+    virtual qsizetype selStart() const = 0;
+    virtual qsizetype selLength() const = 0;
+    // Moves the caret to `start` and drops the selection.
+    virtual void setSelStart(qsizetype start) = 0;
+    // Selects `length` characters from the current start and scrolls the caret into view.
+    virtual void setSelLength(qsizetype length) = 0;
+    // Replaces the selection (or inserts at the caret); an undoable change.
+    virtual void replaceSelection(const QString& text) = 0;
+    // Replaces the whole text: caret at the start, nothing selected, first line in view,
+    // nothing to undo afterwards.
+    virtual void setWholeText(const QString& text) = 0;
+    virtual bool hasFocus() const = 0;
+};
+
+} // namespace vb
