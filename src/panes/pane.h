@@ -13,6 +13,8 @@ public:
     virtual ~Pane() = default;
 
     virtual QString text() const = 0;
+    // Length of text(); panes override it where the length is known without copying.
+    virtual qsizetype textLength() const { return text().size(); }
     virtual qsizetype selStart() const = 0;
     virtual qsizetype selLength() const = 0;
     // Moves the caret to `start` and drops the selection.
