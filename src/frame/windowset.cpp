@@ -1,0 +1,1 @@
+// The window set of the program (filled in with the main window).
