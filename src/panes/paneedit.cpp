@@ -1,0 +1,193 @@
+#include "panes/paneedit.h"
+
+#include "panes/charcount.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QTextBlock>
+
+namespace vb {
+
+PaneEdit::PaneEdit(QWidget* parent) : QPlainTextEdit(parent), charCount_(new LiveCharCount(document()))
+{
+    setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setTabChangesFocus(true);
+    // The selection is not drawn while the pane has no focus.
+    QPalette p = palette();
+    p.setColor(QPalette::Inactive, QPalette::Highlight, p.color(QPalette::Active, QPalette::Base));
+    p.setColor(QPalette::Inactive, QPalette::HighlightedText, p.color(QPalette::Active, QPalette::Text));
+    setPalette(p);
+    connect(document(), &QTextDocument::contentsChanged, this, [this] {
+        if (!inUndo_)
+            lastWasUndo_ = false;
+    });
+}
+
+QString PaneEdit::text() const
+{
+    // toPlainText() would turn no-break spaces into spaces; the raw text keeps them.
+    QString t = document()->toRawText();
+    t.replace(QChar::ParagraphSeparator, u'\n');
+    return t;
+}
+
+qsizetype PaneEdit::textLength() const
+{
+    // The document counts one more character than its text: the final paragraph end.
+    return document()->characterCount() - 1;
+}
+
+qsizetype PaneEdit::selStart() const
+{
+    return textCursor().selectionStart();
+}
+
+qsizetype PaneEdit::selLength() const
+{
+    const QTextCursor c = textCursor();
+    return c.selectionEnd() - c.selectionStart();
+}
+
+void PaneEdit::setSelStart(qsizetype start)
+{
+    QTextCursor c = textCursor();
+    c.setPosition(int(qBound<qsizetype>(0, start, textLength())));
+    setTextCursor(c);
+}
+
+void PaneEdit::setSelLength(qsizetype length)
+{
+    QTextCursor c = textCursor();
+    const int start = c.selectionStart();
+    c.setPosition(start);
+    c.setPosition(int(qBound<qsizetype>(start, start + length, textLength())), QTextCursor::KeepAnchor);
+    setTextCursor(c);
+    ensureCursorVisible();
+}
+
+void PaneEdit::replaceSelection(const QString& text)
+{
+    QTextCursor c = textCursor();
+    c.insertText(text);
+    setTextCursor(c);
+}
+
+void PaneEdit::setWholeText(const QString& text)
+{
+    // setPlainText leaves the caret at the start, the first line in view and no undo.
+    setPlainText(text);
+    lastWasUndo_ = false;
+}
+
+bool PaneEdit::hasFocus() const
+{
+    return QWidget::hasFocus();
+}
+
+bool PaneEdit::canUndoOnce() const
+{
+    return lastWasUndo_ ? document()->isRedoAvailable() : document()->isUndoAvailable();
+}
+
+void PaneEdit::undoOnce()
+{
+    if (!canUndoOnce())
+        return;
+    inUndo_ = true;
+    if (lastWasUndo_)
+        redo();
+    else
+        undo();
+    inUndo_ = false;
+    lastWasUndo_ = !lastWasUndo_;
+}
+
+void PaneEdit::keyPressEvent(QKeyEvent* e)
+{
+    if (e == QKeySequence::Undo) {
+        undoOnce();
+        e->accept();
+        return;
+    }
+    if (e == QKeySequence::Redo) {
+        // The pane keeps one level of undo; a second undo is the redo.
+        e->accept();
+        return;
+    }
+    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && (e->modifiers() & Qt::ShiftModifier)) {
+        // Shift+Enter would insert a line separator that is not a line break of the text.
+        QKeyEvent plain(e->type(), e->key(), e->modifiers() & ~Qt::ShiftModifier, e->text(),
+                        e->isAutoRepeat(), ushort(e->count()));
+        QPlainTextEdit::keyPressEvent(&plain);
+        e->setAccepted(plain.isAccepted());
+        return;
+    }
+    QPlainTextEdit::keyPressEvent(e);
+}
+
+bool PaneEdit::event(QEvent* e)
+{
+    if (e->type() == QEvent::ShortcutOverride) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        if (k == QKeySequence::Undo || k == QKeySequence::Redo) {
+            e->accept();
+            return true;
+        }
+    }
+    return QPlainTextEdit::event(e);
+}
+
+void PaneEdit::mousePressEvent(QMouseEvent* e)
+{
+    leftPressed_ = e->button() == Qt::LeftButton;
+    QPlainTextEdit::mousePressEvent(e);
+}
+
+void PaneEdit::mouseReleaseEvent(QMouseEvent* e)
+{
+    QPlainTextEdit::mouseReleaseEvent(e);
+    if (e->button() == Qt::LeftButton && leftPressed_) {
+        leftPressed_ = false;
+        if (viewport()->rect().contains(e->position().toPoint()))
+            Q_EMIT clicked();
+    }
+}
+
+void PaneEdit::contextMenuEvent(QContextMenuEvent* e)
+{
+    std::unique_ptr<QMenu> menu(createStandardContextMenu(e->pos()));
+    // The menu's undo is the pane's one-level undo; there is no separate redo.
+    for (QAction* a : menu->actions()) {
+        if (a->objectName() == QLatin1String("edit-undo")) {
+            a->disconnect();
+            a->setEnabled(canUndoOnce() && !isReadOnly());
+            connect(a, &QAction::triggered, this, &PaneEdit::undoOnce);
+        } else if (a->objectName() == QLatin1String("edit-redo")) {
+            menu->removeAction(a);
+        }
+    }
+    menu->exec(e->globalPos());
+}
+
+void PaneEdit::insertFromMimeData(const QMimeData* source)
+{
+    if (!source || !source->hasText())
+        return;
+    // Pasted CR LF and lone CR become line breaks of the pane, like typed ones.
+    QString t = source->text();
+    t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    t.replace(u'\r', u'\n');
+    t.replace(QChar::LineSeparator, u'\n');
+    textCursor().insertText(t);
+    ensureCursorVisible();
+}
+
+} // namespace vb
