@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+#include <vector>
+
+namespace vb::syn {
+
+// Reads the synonymizer's text files line by line, from their decoded text.
+// A line ends at LF or CR LF (the end is not part of the line); a CR not followed by LF is
+// dropped; the last line needs no line end, and a line end at the very end starts no further
+// line. Ctrl-Z (26) at the start of a line ends the text; inside a line it ends that line:
+// the rest of that line is skipped and reading goes on with the next line.
+class LineReader {
+public:
+    explicit LineReader(QStringView text) : text_(text) {}
+
+    bool atEnd() const { return pos_ >= text_.size() || text_[pos_] == QChar(26); }
+    // The next line; call only while !atEnd().
+    QString next();
+
+private:
+    QStringView text_;
+    qsizetype pos_ = 0;
+};
+
+// All lines of a text, as the line reader delivers them.
+QStringList readLines(QStringView text);
+
+// Splits one dictionary line into the words of its synonym group: "|" separates words
+// except inside a stretch quoted by " or '; separator runs give empty words by their length.
+QStringList splitDictionaryLine(QStringView line);
+
+// One group per dictionary line, lines without words included (as empty groups).
+using SynonymGroup = QStringList;
+using SynonymTable = std::vector<SynonymGroup>;
+
+// The synonym table of a dictionary's decoded text. A NUL in a line ends that line's
+// words: the group keeps what stands before it.
+SynonymTable parseSynonymTable(QStringView text);
+
+} // namespace vb::syn

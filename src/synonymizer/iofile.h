@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+
+namespace vb::syn {
+
+// I/O failures of the synonymizer's file operations carry a numeric code in the program's
+// own numbering (2 file not found, 3 a folder in the path is missing, 4 too many open files,
+// 5 access denied, 101 disk full, ...) and are reported by its fixed texts.
+QString ioFailureText(int code);
+// The program's code for a failed operation on `path` with the system error `err`.
+int ioErrorCode(int err, const QString& path);
+// Throws vb::Failure with the text for `err` on `path`.
+[[noreturn]] void throwIoFailure(int err, const QString& path);
+
+// Reads a whole file (a file descriptor is open only inside the call).
+QByteArray readFileBytes(const QString& path);
+// Reads a descriptor to its end (standard input of the batch tool).
+QByteArray readDescriptor(int fd, const QString& nameForErrors);
+
+// A file written from its start: created, or emptied when it exists. Writes are buffered;
+// close() flushes and reports every failure. The destructor closes silently.
+class OutputFile {
+public:
+    explicit OutputFile(const QString& path);
+    // Writes to an already open descriptor that it does not own (standard output).
+    OutputFile(int fd, const QString& nameForErrors);
+    ~OutputFile();
+    OutputFile(const OutputFile&) = delete;
+    OutputFile& operator=(const OutputFile&) = delete;
+
+    void write(QByteArrayView bytes);
+    void flush();
+    void close();
+
+private:
+    void writeAll(const char* data, qsizetype size);
+
+    QString path_;
+    int fd_ = -1;
+    bool owned_ = true;
+    QByteArray buffer_;
+};
+
+} // namespace vb::syn

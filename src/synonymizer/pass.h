@@ -1,0 +1,53 @@
+#pragma once
+
+#include "synonymizer/generator.h"
+#include "synonymizer/substitution.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringView>
+
+#include <functional>
+#include <memory>
+
+namespace vb {
+class Pane;
+}
+
+namespace vb::syn {
+
+// The synonymizer's files, relative to the current folder at the moment they are used.
+inline constexpr char16_t kDataFolder[] = u"data";
+inline constexpr char16_t kDictionaryFile[] = u"data/Voc.txt";
+inline constexpr char16_t kInputScratchFile[] = u"data/PrayIn.txt";
+inline constexpr char16_t kOutputScratchFile[] = u"data/PrayOut.txt";
+
+// The dictionary's path under the current folder: "data/Voc.txt", or the entry of the data
+// folder whose name equals "Voc.txt" without regard to case ("data/voc.txt", "data/VOC.TXT").
+// With no such entry the plain name, so that opening it fails with the usual text.
+QString dictionaryPath();
+// The same resolution for a given dictionary file name (its folder part taken as it is).
+QString resolveCaseInsensitive(const QString& path);
+
+// Reads the dictionary file at every call and gives its prepared table. The table is built
+// again only when the file's bytes differ from those of the last call.
+// Throws vb::Failure with an I/O failure text when the file cannot be read.
+std::shared_ptr<const CompiledTable> loadSynonymTable(const QString& path);
+// The prepared table of a dictionary's bytes (decoded as every text file of the program).
+std::shared_ptr<const CompiledTable> compileDictionary(const QByteArray& bytes);
+
+// Rewrites every line of `text` (line reader rules) and hands each result, UTF-8 followed by
+// CR LF, to `sink`: the bytes of the output scratch file.
+void rewriteText(QStringView text, const CompiledTable& table, Generator& gen,
+                 const std::function<void(QByteArrayView)>& sink);
+// The same with the step-by-step line substitution; for tests and benchmarks.
+void rewriteTextReference(QStringView text, const SynonymTable& table, Generator& gen,
+                          const std::function<void(QByteArrayView)>& sink);
+
+// The synonymization pass: saves `source` to data/PrayIn.txt, loads the dictionary, rewrites
+// the input scratch file's lines into data/PrayOut.txt and loads that file into `result`.
+// A failure ends the pass with a vb::Failure; `source` is never changed and `result` only
+// by the final load. Every file the pass opened is closed on every path.
+void synonymizationPass(const Pane& source, Pane& result, Generator& gen = programGenerator());
+
+} // namespace vb::syn

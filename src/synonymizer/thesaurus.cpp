@@ -1,0 +1,105 @@
+#include "synonymizer/thesaurus.h"
+
+#include "frame/failure.h"
+
+#include <QSet>
+#include <QStringDecoder>
+
+namespace vb::syn {
+
+std::vector<ThesaurusEntry> parseThesaurus(const QByteArray& bytes)
+{
+    qsizetype pos = 0;
+    auto nextLine = [&](QByteArrayView& line) {
+        if (pos >= bytes.size())
+            return false;
+        qsizetype end = bytes.indexOf('\n', pos);
+        if (end < 0)
+            end = bytes.size();
+        line = QByteArrayView(bytes).sliced(pos, end - pos);
+        if (line.endsWith('\r'))
+            line.chop(1);
+        pos = end + 1;
+        return true;
+    };
+
+    QByteArrayView line;
+    if (!nextLine(line))
+        throw Failure(QStringLiteral("The thesaurus is empty"));
+    if (line.startsWith("\xEF\xBB\xBF"))
+        line = line.sliced(3);
+    const QByteArray encoding = line.trimmed().toByteArray();
+    QStringDecoder decoder(encoding.constData());
+    if (!decoder.isValid())
+        throw Failure(QStringLiteral("Unknown thesaurus encoding %1").arg(QString::fromLatin1(encoding)));
+
+    std::vector<ThesaurusEntry> entries;
+    while (nextLine(line)) {
+        if (line.isEmpty())
+            continue;
+        const QString head = decoder.decode(line);
+        const qsizetype bar = head.lastIndexOf(u'|');
+        bool ok = false;
+        const int count = bar < 0 ? 0 : head.mid(bar + 1).toInt(&ok);
+        if (!ok || count < 0)
+            throw Failure(QStringLiteral("Not a thesaurus entry: %1").arg(head));
+        ThesaurusEntry entry;
+        entry.word = head.left(bar);
+        QSet<QString> seen{entry.word};
+        for (int i = 0; i < count && nextLine(line); ++i) {
+            const QStringList fields = QString(decoder.decode(line)).split(u'|');
+            // fields[0] is the kind, "(синоним)" and the like
+            for (qsizetype f = 1; f < fields.size(); ++f) {
+                const QString& synonym = fields[f];
+                if (synonym.isEmpty() || seen.contains(synonym))
+                    continue;
+                seen.insert(synonym);
+                entry.synonyms.append(synonym);
+            }
+        }
+        entries.push_back(std::move(entry));
+    }
+    return entries;
+}
+
+bool isDictionaryWord(const QString& word)
+{
+    if (word.size() < 2)
+        return false;
+    for (const QChar c : word) {
+        if (c == u'|' || c == u'"' || c == u'\'' || c == u'\r' || c == u'\n' || c == QChar(0)
+            || c == QChar(26))
+            return false;
+    }
+    return !word.trimmed().isEmpty();
+}
+
+QByteArray buildDictionary(const std::vector<ThesaurusEntry>& entries)
+{
+    QByteArray out;
+    QString line;
+    for (const ThesaurusEntry& entry : entries) {
+        QStringList words;
+        if (isDictionaryWord(entry.word))
+            words.append(entry.word);
+        for (const QString& s : entry.synonyms) {
+            if (isDictionaryWord(s))
+                words.append(s);
+        }
+        if (words.size() < 2)
+            continue;
+        line.clear();
+        for (qsizetype i = 0; i < words.size(); ++i) {
+            if (i > 0)
+                line += u'|';
+            line += u' ';
+            line += words[i];
+            line += u' ';
+        }
+        out += line.toUtf8();
+        out += "\r\n";
+    }
+    return out;
+}
+
+} // namespace vb::syn
