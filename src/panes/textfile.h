@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringView>
 
+#include <sys/types.h>
+
 namespace vb {
 
 class Pane;
@@ -19,22 +21,38 @@ namespace textfile {
 // The most characters a pane takes; a longer text fails with "Text exceeds memo capacity".
 inline constexpr qsizetype kPaneCapacity = qsizetype(64) * 1024 * 1024;
 
+// The capacity in force: kPaneCapacity unless a test has set another.
+qsizetype paneCapacity();
+// Test only: a smaller capacity keeps capacity tests light; 0 restores kPaneCapacity.
+void setPaneCapacityForTest(qsizetype capacity);
+
+// Test only: the low-level write that writeBytes uses (same contract as POSIX write);
+// nullptr restores the system's write. Lets tests make a save fail half-way.
+using WriteFunction = ssize_t (*)(int fd, const void* data, size_t size);
+void setWriteFunctionForTest(WriteFunction write);
+
+// Bytes of a file as text, by the rules above. The line breaks are left as they are.
 QString decode(QByteArrayView bytes);
 // CR LF, a lone CR and a lone LF each become '\n'; the text ends at its first NUL.
 QString normaliseLineBreaks(QStringView text);
 // '\n' becomes CR LF; UTF-8 without a byte-order mark.
 QByteArray encode(QStringView text);
 
-// Reads a whole file. Throws vb::Failure with "Cannot open file "<full path>". <reason>".
+// Reads a whole file. Throws vb::Failure with "Cannot open file "<full path>". <reason>",
+// the full path being the name resolved against the current folder.
 QByteArray readBytes(const QString& fileName);
 // Replaces a file atomically with `bytes`. Throws vb::Failure with
 // "Cannot create file "<full path>". <reason>" or "Stream write error"; on failure an
-// existing file is exactly as it was and no temporary file is left behind.
+// existing file is exactly as it was and no temporary file is left behind. The new file
+// keeps the permissions of the one it replaces; a symbolic link stays a link and its
+// target is replaced. The data reaches the disk before the new file takes the name.
 void writeBytes(const QString& fileName, QByteArrayView bytes);
 
 } // namespace textfile
 
-// Pane load: the file's text replaces the pane's whole text (normalised text set).
+// Pane load: the file's text replaces the pane's whole text (normalised text set). The text
+// ends at the first NUL of the file, so only that part is read and its encoding judged; a
+// file whose text is beyond the capacity fails without being read whole.
 void paneLoad(Pane& pane, const QString& fileName);
 // Normalised text set: line breaks normalised, cut at the first NUL; a text equal to the
 // pane's leaves the pane untouched; a text beyond kPaneCapacity fails and changes nothing.
