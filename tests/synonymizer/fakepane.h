@@ -1,0 +1,42 @@
+#pragma once
+
+#include "panes/pane.h"
+
+#include <QString>
+
+// A pane over a plain string, for running the synonymizer without a window.
+class FakePane : public vb::Pane {
+public:
+    explicit FakePane(QString text = {}) : text_(std::move(text)) {}
+
+    QString text() const override { return text_; }
+    qsizetype selStart() const override { return selStart_; }
+    qsizetype selLength() const override { return selLength_; }
+    void setSelStart(qsizetype start) override
+    {
+        selStart_ = start;
+        selLength_ = 0;
+    }
+    void setSelLength(qsizetype length) override { selLength_ = length; }
+    void replaceSelection(const QString& text) override
+    {
+        text_.replace(selStart_, selLength_, text);
+        selStart_ += text.size();
+        selLength_ = 0;
+    }
+    void setWholeText(const QString& text) override
+    {
+        text_ = text;
+        selStart_ = 0;
+        selLength_ = 0;
+        ++wholeTextSets;
+    }
+    bool hasFocus() const override { return false; }
+
+    int wholeTextSets = 0;
+
+private:
+    QString text_;
+    qsizetype selStart_ = 0;
+    qsizetype selLength_ = 0;
+};

@@ -1,0 +1,290 @@
+#include "fakepane.h"
+
+#include "frame/failure.h"
+#include "synonymizer/pass.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <functional>
+
+using namespace vb::syn;
+
+namespace {
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return "<missing>";
+    return f.readAll();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
+    ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+int openDescriptors()
+{
+    return int(QDir("/proc/self/fd").entryList(QDir::Files | QDir::System | QDir::NoDotAndDotDot).size());
+}
+
+// Runs each test in a fresh temporary folder as the current folder, with a data folder in it,
+// and comes back to the previous current folder afterwards.
+class SynonymizerPass : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        previous = QDir::currentPath();
+        ASSERT_TRUE(QDir::setCurrent(dir.path()));
+        ASSERT_TRUE(QDir().mkdir("data"));
+    }
+    void TearDown() override { QDir::setCurrent(previous); }
+
+    QString path(const QString& relative) const { return dir.filePath(relative); }
+
+    // The failure text of a pass that must fail; the result pane must keep its text.
+    QString failureOf(const QString& sourceText)
+    {
+        FakePane source(sourceText);
+        FakePane result("previous result");
+        const int descriptors = openDescriptors();
+        try {
+            synonymizationPass(source, result, gen);
+        } catch (const vb::Failure& f) {
+            EXPECT_EQ(result.text(), "previous result");
+            EXPECT_EQ(result.wholeTextSets, 0);
+            EXPECT_EQ(source.text(), sourceText);
+            EXPECT_EQ(openDescriptors(), descriptors) << "a file stayed open";
+            return f.text();
+        }
+        ADD_FAILURE() << "the pass succeeded";
+        return {};
+    }
+
+    QTemporaryDir dir;
+    QString previous;
+    Generator gen;
+};
+
+TEST_F(SynonymizerPass, WorkedExampleFilesAndResultPane)
+{
+    writeFile("data/Voc.txt", "big|large|huge\r\nfast|quick\r\n");
+    FakePane source("a big house was built fast\nbig big fast");
+    FakePane result;
+    synonymizationPass(source, result, gen);
+    EXPECT_EQ(readAll("data/PrayIn.txt"), QByteArray("a big house was built fast\r\nbig big fast"));
+    EXPECT_EQ(readAll("data/PrayOut.txt"),
+              QByteArray("a large house was built quick\r\nlarge big quick\r\n"));
+    EXPECT_EQ(result.text(), "a large house was built quick\nlarge big quick\n");
+    EXPECT_EQ(source.text(), "a big house was built fast\nbig big fast");
+    EXPECT_EQ(gen.state(), 1828254910u);
+}
+
+TEST_F(SynonymizerPass, SecondPassContinuesTheSequence)
+{
+    writeFile("data/Voc.txt", "a|b|c|d|e|f|g|h\r\n");
+    FakePane source("a\na\na\na");
+    FakePane first;
+    FakePane second;
+    synonymizationPass(source, first, gen);
+    const std::uint32_t afterFirst = gen.state();
+    Generator expected;
+    expected.skip(32);
+    EXPECT_EQ(afterFirst, expected.state());
+    synonymizationPass(source, second, gen);
+    expected.skip(32);
+    EXPECT_EQ(gen.state(), expected.state());
+    EXPECT_NE(first.text(), second.text());
+}
+
+struct NameCase {
+    const char* fileName;
+};
+
+class SynonymizerDictionaryName : public SynonymizerPass, public ::testing::WithParamInterface<NameCase> {};
+
+TEST_P(SynonymizerDictionaryName, FoundWithoutRegardToCase)
+{
+    writeFile(QString("data/") + GetParam().fileName, "big|large\r\n");
+    EXPECT_EQ(dictionaryPath(), QString("data/") + GetParam().fileName);
+    FakePane source("big");
+    FakePane result;
+    synonymizationPass(source, result, gen);
+    EXPECT_EQ(result.text(), "large\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Spellings, SynonymizerDictionaryName,
+                         ::testing::Values(NameCase{"Voc.txt"}, NameCase{"voc.txt"}, NameCase{"VOC.TXT"},
+                                           NameCase{"vOc.TxT"}));
+
+TEST_F(SynonymizerPass, DataFolderOfTheMomentIsUsed)
+{
+    writeFile("data/Voc.txt", "big|large\r\n");
+    QTemporaryDir other;
+    ASSERT_TRUE(QDir(other.path()).mkdir("data"));
+    writeFile(other.filePath("data/Voc.txt"), "big|huge\r\n");
+    ASSERT_TRUE(QDir::setCurrent(other.path()));
+    FakePane source("big");
+    FakePane result;
+    synonymizationPass(source, result, gen);
+    EXPECT_EQ(result.text(), "huge\n");
+    EXPECT_TRUE(QFile::exists(other.filePath("data/PrayOut.txt")));
+    EXPECT_FALSE(QFile::exists(path("data/PrayOut.txt")));
+}
+
+TEST_F(SynonymizerPass, EditedDictionaryTakesEffectAtTheNextPass)
+{
+    writeFile("data/Voc.txt", "big|large\r\n");
+    FakePane source("big");
+    FakePane result;
+    synonymizationPass(source, result, gen);
+    EXPECT_EQ(result.text(), "large\n");
+    writeFile("data/Voc.txt", "big|huge\r\n");
+    synonymizationPass(source, result, gen);
+    EXPECT_EQ(result.text(), "huge\n");
+}
+
+TEST_F(SynonymizerPass, Windows1251Dictionary)
+{
+    // "дом|здание" in Windows-1251.
+    writeFile("data/Voc.txt", QByteArray("\xE4\xEE\xEC|\xE7\xE4\xE0\xED\xE8\xE5\r\n"));
+    FakePane source(QString::fromUtf8("большой дом"));
+    FakePane result;
+    synonymizationPass(source, result, gen);
+    EXPECT_EQ(result.text(), QString::fromUtf8("большой здание\n"));
+    EXPECT_EQ(readAll("data/PrayOut.txt"), QString::fromUtf8("большой здание\r\n").toUtf8());
+}
+
+TEST_F(SynonymizerPass, EmptyPaneStillNeedsTheDictionary)
+{
+    writeFile("data/Voc.txt", "big|large\r\n");
+    FakePane source;
+    FakePane result("old");
+    synonymizationPass(source, result, gen);
+    EXPECT_EQ(readAll("data/PrayIn.txt"), QByteArray());
+    EXPECT_EQ(readAll("data/PrayOut.txt"), QByteArray());
+    EXPECT_EQ(result.text(), "");
+    EXPECT_EQ(gen.state(), 0u);
+    ASSERT_TRUE(QFile::remove("data/Voc.txt"));
+    EXPECT_EQ(failureOf(""), "File not found");
+}
+
+// Failures, each at the step that meets it.
+
+TEST_F(SynonymizerPass, NoDataFolderFailsAtTheInputScratchFile)
+{
+    ASSERT_TRUE(QDir("data").removeRecursively());
+    const QString text = failureOf("big");
+    const QString expected = QString("Cannot create file \"%1\". ").arg(QFileInfo("data/PrayIn.txt").absoluteFilePath());
+    EXPECT_TRUE(text.startsWith(expected)) << text.toStdString();
+    EXPECT_EQ(gen.state(), 0u);
+}
+
+TEST_F(SynonymizerPass, MissingDictionary)
+{
+    EXPECT_EQ(failureOf("big"), "File not found");
+    EXPECT_EQ(readAll("data/PrayIn.txt"), QByteArray("big"));
+}
+
+TEST_F(SynonymizerPass, DictionaryThatIsAFolder)
+{
+    ASSERT_TRUE(QDir().mkdir("data/Voc.txt"));
+    EXPECT_EQ(failureOf("big"), "File access denied");
+}
+
+TEST_F(SynonymizerPass, OutputScratchThatIsAFolder)
+{
+    writeFile("data/Voc.txt", "big|large\r\n");
+    ASSERT_TRUE(QDir().mkdir("data/PrayOut.txt"));
+    EXPECT_EQ(failureOf("big"), "File access denied");
+}
+
+TEST_F(SynonymizerPass, OutputScratchOnAFullDisk)
+{
+    if (!QFileInfo::exists("/dev/full"))
+        GTEST_SKIP() << "no /dev/full";
+    writeFile("data/Voc.txt", "big|large\r\n");
+    ASSERT_TRUE(QFile::link("/dev/full", "data/PrayOut.txt"));
+    EXPECT_EQ(failureOf("big"), "Disk full");
+}
+
+TEST_F(SynonymizerPass, OutputScratchIsLoadedIntoTheResultPane)
+{
+    // The result pane gets what the file holds, decoded and normalised by the pane load.
+    writeFile("data/Voc.txt", "x|y\r\n");
+    FakePane source("x\n\nx");
+    FakePane result;
+    synonymizationPass(source, result, gen);
+    EXPECT_EQ(result.text(), "y\n\ny\n");
+    EXPECT_EQ(result.wholeTextSets, 1);
+}
+
+// Bad input: none of these may crash or hang.
+
+struct BadDictionaryCase {
+    const char* name;
+    QByteArray dictionary;
+    QString text;
+    QString result;
+};
+
+class SynonymizerBadDictionary : public SynonymizerPass, public ::testing::WithParamInterface<BadDictionaryCase> {};
+
+TEST_P(SynonymizerBadDictionary, PassGivesThisResult)
+{
+    writeFile("data/Voc.txt", GetParam().dictionary);
+    FakePane source(GetParam().text);
+    FakePane result;
+    synonymizationPass(source, result, gen);
+    EXPECT_EQ(result.text(), GetParam().result);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, SynonymizerBadDictionary,
+    ::testing::Values(
+        BadDictionaryCase{"Empty", "", "one\ntwo", "one\ntwo\n"},
+        BadDictionaryCase{"OneSeparator", "|", "a|b", "a|b\n"},
+        BadDictionaryCase{"NulInALine", QByteArray("ab|cd\0ef|gh\r\nx|y", 16), "ab ef x", "cd ef y\n"},
+        BadDictionaryCase{"BinaryBytes", QByteArray("\x01\xff\xfe|\x80\x00\x9f\r\n\x1a\x1b", 11), "text",
+                          "text\n"},
+        BadDictionaryCase{"CtrlZEndsTheDictionary", "a|b\r\n\x1a" "c|d\r\n", "a c", "b c\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SynonymizerPass, TenMegabyteLine)
+{
+    writeFile("data/Voc.txt", "big|large|huge\r\nfast|quick\r\nab|ba\r\n");
+    QString line;
+    line.reserve(10 * 1024 * 1024);
+    while (line.size() < 10 * 1024 * 1024)
+        line += "a big house was built fast ab ";
+    FakePane source(line);
+    FakePane result;
+    synonymizationPass(source, result, gen);
+    QString expected = line;
+    expected.replace(expected.indexOf("big"), 3, "large"); // draws from 0: large, quick, ba
+    expected.replace(expected.indexOf("fast"), 4, "quick");
+    expected.replace(expected.indexOf("ab"), 2, "ba");
+    EXPECT_EQ(result.text(), expected + "\n");
+}
+
+TEST_F(SynonymizerPass, NulInThePaneText)
+{
+    writeFile("data/Voc.txt", "big|large\r\n");
+    FakePane source(QString("big") + QChar(0) + "big\nbig");
+    FakePane result;
+    synonymizationPass(source, result, gen);
+    // The output scratch file keeps the NUL; the pane load ends its text there.
+    EXPECT_EQ(readAll("data/PrayOut.txt"), QByteArray("large\0big\r\nlarge\r\n", 18));
+    EXPECT_EQ(result.text(), "large");
+}
+
+} // namespace

@@ -1,0 +1,212 @@
+#include "synonymizer/dictionary.h"
+#include "synonymizer/pass.h"
+#include "synonymizer/substitution.h"
+
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+
+#include <random>
+
+using namespace vb::syn;
+
+namespace {
+
+// Both forms of the line substitution, so every case below checks each of them.
+enum class Form { Reference, Fast };
+
+class SynonymizerSubstitution : public ::testing::TestWithParam<Form> {
+protected:
+    // Rewrites `text` with the dictionary `dictionary` from generator state `state`.
+    QByteArray rewrite(const QString& dictionary, const QString& text, Generator& gen)
+    {
+        const SynonymTable table = parseSynonymTable(dictionary);
+        QByteArray out;
+        auto sink = [&](QByteArrayView b) { out.append(b); };
+        if (GetParam() == Form::Reference) {
+            rewriteTextReference(text, table, gen, sink);
+        } else {
+            const CompiledTable compiled(table);
+            rewriteText(text, compiled, gen, sink);
+        }
+        return out;
+    }
+    QByteArray rewrite(const QString& dictionary, const QString& text)
+    {
+        Generator gen;
+        return rewrite(dictionary, text, gen);
+    }
+};
+
+TEST_P(SynonymizerSubstitution, WorkedExample)
+{
+    Generator gen;
+    EXPECT_EQ(rewrite("big|large|huge\r\nfast|quick\r\n", "a big house was built fast\nbig big fast", gen),
+              QByteArray("a large house was built quick\r\nlarge big quick\r\n"));
+    EXPECT_EQ(gen.state(), 1828254910u); // ten draws
+}
+
+struct LineCase {
+    const char* name;
+    const char16_t* dictionary;
+    const char16_t* text;
+    const char* output;
+};
+
+const LineCase kLineCases[] = {
+    {"LetterCaseCounts", u"big|large", u"Big", "Big\r\n"},
+    {"MatchesInsideLongerWords", u"cat|feline", u"concatenate", "confelineenate\r\n"},
+    {"OnlyTheFirstOccurrence", u"big|large", u"big big", "large big\r\n"},
+    {"NoWordOfTheDictionary", u"big|large", u"nothing here", "nothing here\r\n"},
+    {"EmptyDictionary", u"", u"one\ntwo\n", "one\r\ntwo\r\n"},
+    {"DictionaryOfOneSeparator", u"|", u"a|b", "a|b\r\n"},
+    {"EmptyHeadWordNeverMatches", u"||big", u"big", "big\r\n"},
+    {"OneWordGroupLeavesTheLine", u"big", u"big big", "big big\r\n"},
+    {"LoneCrIsDropped", u"x|y", u"a\rb", "ab\r\n"},
+    {"CtrlZAtLineStartEndsInput", u"x|y", u"a\n\x1A" u"b\nc", "a\r\n"},
+    {"EmptyText", u"big|large", u"", ""},
+    {"TextEndingInLineBreakHasNoExtraLine", u"big|large", u"big\n", "large\r\n"},
+    {"EmptyLinesKept", u"big|large", u"\n\nbig", "\r\n\r\nlarge\r\n"},
+    {"QuotedWord", u"'a|b'|c", u"x'ab'y", "xcy\r\n"},
+    {"Cyrillic", u"дом|здание", u"большой дом", "большой здание\r\n"},
+};
+
+TEST_P(SynonymizerSubstitution, SingleLineCases)
+{
+    for (const LineCase& c : kLineCases) {
+        EXPECT_EQ(rewrite(QString::fromUtf16(c.dictionary), QString::fromUtf16(c.text)),
+                  QByteArray(c.output))
+            << c.name;
+    }
+}
+
+TEST_P(SynonymizerSubstitution, DrawsAdvanceForEveryWordOfEveryGroupPerLine)
+{
+    // Three lines, groups of 3, 0 and 1 words: four draws per line whatever the text.
+    Generator gen;
+    rewrite("a|b|c\r\n\r\nsolo\r\n", "zzz\na\nsolo", gen);
+    Generator expected;
+    expected.skip(12);
+    EXPECT_EQ(gen.state(), expected.state());
+}
+
+TEST_P(SynonymizerSubstitution, EmptySecondWordDeletesTheMatch)
+{
+    // "big|||large" gives big, "", large: the draw over 2 picks "" or "large".
+    bool deleted = false;
+    bool replaced = false;
+    Generator gen;
+    for (int i = 0; i < 20; ++i) {
+        const QByteArray out = rewrite("big|||large", "xbigx", gen);
+        deleted |= out == "xx\r\n";
+        replaced |= out == "xlargex\r\n" || out == "xx\r\n";
+        EXPECT_TRUE(out == "xx\r\n" || out == "xlargex\r\n") << out.toStdString();
+    }
+    EXPECT_TRUE(deleted);
+    EXPECT_TRUE(replaced);
+}
+
+TEST_P(SynonymizerSubstitution, InsertedWordIsReplacedAgainByALaterGroup)
+{
+    // With two-word groups the draw is always 0: a -> b, then b -> c.
+    EXPECT_EQ(rewrite("a|b\r\nb|c\r\n", "a"), QByteArray("c\r\n"));
+    // Replacement made from the joint of two pieces: "xa" + "b" gives the word "ab".
+    EXPECT_EQ(rewrite("c|b\r\nab|Z\r\n", "ac"), QByteArray("Z\r\n"));
+}
+
+INSTANTIATE_TEST_SUITE_P(BothForms, SynonymizerSubstitution, ::testing::Values(Form::Reference, Form::Fast),
+                         [](const auto& info) { return info.param == Form::Fast ? "Fast" : "Reference"; });
+
+// Random dictionaries and texts over a tiny alphabet, so that words overlap, nest, repeat
+// and are created by replacements; quotes and separator runs exercise the split.
+class SynonymizerRandomized : public ::testing::Test {
+protected:
+    std::mt19937 rng{20240611};
+
+    int pick(int n) { return int(rng() % unsigned(n)); }
+
+    QString randomDictionary()
+    {
+        static const char16_t kDictChars[] = u"abcab|||  '\"";
+        QString text;
+        const int lines = pick(8);
+        for (int l = 0; l < lines; ++l) {
+            const int len = pick(14);
+            for (int i = 0; i < len; ++i)
+                text += QChar(kDictChars[pick(int(std::size(kDictChars)) - 1)]);
+            text += pick(4) == 0 ? u"\n" : u"\r\n";
+        }
+        return text;
+    }
+    QString randomText(int maxLen)
+    {
+        static const char16_t kTextChars[] = u"aabbcc '\"|";
+        QString text;
+        const int lines = 1 + pick(5);
+        for (int l = 0; l < lines; ++l) {
+            const int len = pick(maxLen);
+            for (int i = 0; i < len; ++i)
+                text += QChar(kTextChars[pick(int(std::size(kTextChars)) - 1)]);
+            text += u'\n';
+        }
+        return text;
+    }
+};
+
+TEST_F(SynonymizerRandomized, FastEqualsReferenceOutputAndGeneratorState)
+{
+    int changed = 0; // rounds where the text was rewritten at all
+    for (int round = 0; round < 4000; ++round) {
+        const QString dictionary = randomDictionary();
+        const QString text = randomText(round % 10 == 0 ? 300 : 30);
+        const SynonymTable table = parseSynonymTable(dictionary);
+        const CompiledTable compiled(table);
+        const std::uint32_t start = rng();
+        Generator reference(start);
+        Generator fast(start);
+        QByteArray expected;
+        QByteArray actual;
+        rewriteTextReference(text, table, reference, [&](QByteArrayView b) { expected.append(b); });
+        rewriteText(text, compiled, fast, [&](QByteArrayView b) { actual.append(b); });
+        ASSERT_EQ(actual, expected) << "dictionary:\n" << dictionary.toStdString() << "\ntext:\n"
+                                    << text.toStdString();
+        ASSERT_EQ(fast.state(), reference.state());
+        QByteArray unchanged = text.toUtf8();
+        unchanged.replace("\n", "\r\n");
+        changed += expected != unchanged;
+    }
+    EXPECT_GT(changed, 1000);
+}
+
+TEST_F(SynonymizerRandomized, ManyGroupsSharingWords)
+{
+    // Larger tables where one word stands in many groups and at many positions.
+    for (int round = 0; round < 200; ++round) {
+        QString dictionary;
+        const int groups = 5 + pick(40);
+        for (int g = 0; g < groups; ++g) {
+            const int n = pick(5);
+            for (int j = 0; j < n; ++j) {
+                if (j)
+                    dictionary += u'|';
+                const int len = pick(4);
+                for (int i = 0; i < len; ++i)
+                    dictionary += QChar(u"abc "[pick(4)]);
+            }
+            dictionary += u"\r\n";
+        }
+        const QString text = randomText(200);
+        const SynonymTable table = parseSynonymTable(dictionary);
+        const CompiledTable compiled(table);
+        Generator reference(rng());
+        Generator fast(reference.state());
+        QByteArray expected;
+        QByteArray actual;
+        rewriteTextReference(text, table, reference, [&](QByteArrayView b) { expected.append(b); });
+        rewriteText(text, compiled, fast, [&](QByteArrayView b) { actual.append(b); });
+        ASSERT_EQ(actual, expected) << dictionary.toStdString();
+        ASSERT_EQ(fast.state(), reference.state());
+    }
+}
+
+} // namespace
