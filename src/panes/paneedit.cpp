@@ -82,9 +82,14 @@ void PaneEdit::replaceSelection(const QString& text)
 
 void PaneEdit::setWholeText(const QString& text)
 {
-    // setPlainText leaves the caret at the start, the first line in view and no undo.
-    setPlainText(text);
+    // setPlainText leaves the caret at the start, the first line in view and no undo. It
+    // empties the document first: the count reports once, for the new text only.
+    {
+        const QSignalBlocker quiet(charCount_);
+        setPlainText(text);
+    }
     lastWasUndo_ = false;
+    Q_EMIT charCount_->changed(charCount_->count());
 }
 
 bool PaneEdit::hasFocus() const

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QString>
+
+// Values of the program that are not the user's to change: names of online services and
+// addresses. Tests point the addresses elsewhere through the overrides next to each use.
+namespace vb::settings {
+
+// The two online spelling checkers of the checker list (second and third items).
+inline const QString kChecker1Host = QStringLiteral("orfogrammka.ru");
+inline const QString kChecker2Host = QStringLiteral("text.ru");
+
+} // namespace vb::settings

@@ -1,0 +1,168 @@
+#include "frame/tform1.h"
+
+#include "frame/failurebox.h"
+#include "frame/settings.h"
+#include "frame/windowset.h"
+#include "panes/charcount.h"
+#include "spelling/tform7.h"
+#include "synonymizer/tform6.h"
+#include "info/tform3.h"
+#include "info/tform4.h"
+#include "info/tform5.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+
+namespace {
+
+const QString kWordItem = QStringLiteral("WORD (Орфография/Тезаурус)");
+// Second and third items: two online spelling checkers, opened in the web panel.
+const QString& kCheckerItem1 = vb::settings::kChecker1Host;
+const QString& kCheckerItem2 = vb::settings::kChecker2Host;
+
+QColor linkColour()
+{
+    // The colour of links; where the style's link colour is the blue of the band below it,
+    // the usual hot-track blue keeps the two bands apart.
+    const QColor link = QApplication::palette().color(QPalette::Link);
+    return link == QColor(0, 0, 255) ? QColor(0, 102, 204) : link;
+}
+
+} // namespace
+
+TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
+{
+    setupUi(this);
+    vb::WindowLook look;
+    look.caption = QStringLiteral("Вербалон 2.0.1");
+    look.size = QSize(1064, 801);
+    look.minimise = true;
+    vb::applyWindowLook(this, look);
+    // The client area lies under the menu bar.
+    setFixedSize(1064, 801 + menuBar()->sizeHint().height());
+
+    // "В буфер" is drawn in its own font, and the 14-pixel-high buttons need no padding.
+    for (QPushButton* b : {BitBtn1, BitBtn2}) {
+        QFont f(QStringLiteral("Arno Pro"));
+        f.setPixelSize(11);
+        b->setFont(f);
+        b->setStyleSheet(QStringLiteral("QPushButton { padding: 0px; }"));
+    }
+    Label1->adjustSize();
+    Label2->adjustSize();
+
+    ComboBox1->addItems({kWordItem, kCheckerItem1, kCheckerItem2});
+    ComboBox1->setText(QStringLiteral("Проверка орфографии"));
+
+    using vb::guarded;
+    connect(N4, &QAction::triggered, this, guarded([this] { N4Click(); }));
+    connect(Memo1, &vb::PaneEdit::clicked, this, guarded([this] { Memo1Click(); }));
+    connect(Memo2, &vb::PaneEdit::clicked, this, guarded([this] { Memo2Click(); }));
+    Memo1->installEventFilter(this);
+    Memo2->installEventFilter(this);
+    connect(Memo1->charCount(), &vb::LiveCharCount::changed, this,
+            [this] { refreshCounter(Memo1, Label1); });
+    connect(Memo2->charCount(), &vb::LiveCharCount::changed, this,
+            [this] { refreshCounter(Memo2, Label2); });
+    connect(Button1, &QPushButton::clicked, this, guarded([this] { Button1Click(); }));
+    connect(Button2, &QPushButton::clicked, this, guarded([this] { Button2Click(); }));
+    connect(ComboBox1, &vb::CompletingComboBox::picked, this, guarded([this] { ComboBox1Click(); }));
+    connect(BitBtn1, &QPushButton::clicked, this, guarded([this] { BitBtn1Click(); }));
+    connect(BitBtn2, &QPushButton::clicked, this, guarded([this] { BitBtn2Click(); }));
+    connect(Button4, &QPushButton::clicked, this, guarded([this] { Button4Click(); }));
+    connect(N5, &QAction::triggered, this, guarded([this] { N5Click(); }));
+    connect(N2, &QAction::triggered, this, guarded([this] { N2Click(); }));
+    connect(N14, &QAction::triggered, this, guarded([this] { N14Click(); }));
+    connect(N15, &QAction::triggered, this, guarded([this] { N15Click(); }));
+    connect(N16, &QAction::triggered, this, guarded([this] { N16Click(); }));
+    connect(N17, &QAction::triggered, this, guarded([this] { N17Click(); }));
+    connect(N19, &QAction::triggered, this, guarded([this] { N19Click(); }));
+    connect(N21, &QAction::triggered, this, guarded([this] { N21Click(); }));
+    connect(N20, &QAction::triggered, this, guarded([this] { N20Click(); }));
+    connect(N23, &QAction::triggered, this, guarded([this] { N23Click(); }));
+    connect(N24, &QAction::triggered, this, guarded([this] { N24Click(); }));
+    connect(N12, &QAction::triggered, this, guarded([this] { N12Click(); }));
+    connect(N13, &QAction::triggered, this, guarded([this] { N13Click(); }));
+    connect(N9, &QAction::triggered, this, guarded([this] { N9Click(); }));
+    connect(N10, &QAction::triggered, this, guarded([this] { N10Click(); }));
+
+    Memo1->setFocus(Qt::OtherFocusReason);
+}
+
+void TForm1::refreshCounter(vb::PaneEdit* pane, QLabel* label)
+{
+    const qint64 n = pane->charCount()->count();
+    QPalette p = label->palette();
+    p.setColor(QPalette::WindowText,
+               vb::counterColour(n, p.color(QPalette::WindowText), linkColour()));
+    label->setPalette(p);
+    label->setText(QString::number(n));
+    label->adjustSize();
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* e)
+{
+    // A key that reaches a pane as a character refreshes its counter, as a click does.
+    if (e->type() == QEvent::KeyPress && !static_cast<QKeyEvent*>(e)->text().isEmpty()) {
+        if (watched == Memo1)
+            vb::runGuarded([this] { Memo1KeyPress(); });
+        else if (watched == Memo2)
+            vb::runGuarded([this] { Memo2KeyPress(); });
+    }
+    return QMainWindow::eventFilter(watched, e);
+}
+
+void TForm1::closeEvent(QCloseEvent* e)
+{
+    // Closing the main window ends the program at once, other windows open or not.
+    e->accept();
+    QCoreApplication::quit();
+}
+
+void TForm1::Memo1KeyPress() { refreshCounter(Memo1, Label1); }
+void TForm1::Memo2KeyPress() { refreshCounter(Memo2, Label2); }
+void TForm1::Memo1Click() { refreshCounter(Memo1, Label1); }
+void TForm1::Memo2Click() { refreshCounter(Memo2, Label2); }
+
+void TForm1::Button1Click() { vb::showWindow(Form6); }
+void TForm1::N9Click() { vb::showWindow(Form4); }
+void TForm1::N10Click() { vb::showWindow(Form5); }
+void TForm1::N12Click() { vb::showWindow(Form3); }
+void TForm1::N5Click() { close(); }
+
+void TForm1::ComboBox1Click()
+{
+    // Three independent tests on the text as it stands, letter case included.
+    if (ComboBox1->text() == kCheckerItem1) {
+        // web panel on the first checker: comes with the web panel
+    }
+    if (ComboBox1->text() == kCheckerItem2) {
+        // web panel on the second checker: comes with the web panel
+    }
+    if (ComboBox1->text() == kWordItem)
+        vb::showWindow(Form7);
+}
+
+// Served by the web panel, find and replace, and the site link; they come with those windows.
+void TForm1::Button2Click() {}
+void TForm1::Button4Click() {}
+void TForm1::FindDialog1Find() {}
+void TForm1::ReplaceDialog1Find() {}
+void TForm1::ReplaceDialog1Replace() {}
+void TForm1::N20Click() {}
+void TForm1::N23Click() { FindDialog1Find(); }
+void TForm1::N24Click() {}
+void TForm1::N13Click() {}
+
+// Focused-pane commands, clipboard buttons and files.
+void TForm1::N21Click() {}
+void TForm1::N14Click() {}
+void TForm1::N15Click() {}
+void TForm1::N16Click() {}
+void TForm1::N17Click() {}
+void TForm1::N19Click() {}
+void TForm1::BitBtn1Click() {}
+void TForm1::BitBtn2Click() {}
+void TForm1::N2Click() {}
+void TForm1::N4Click() {}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QMainWindow>
+
+#include "ui_tform1.h"
+
+class QLabel;
+
+// The main window: two panes with their counters and "В буфер" buttons, the top row, the
+// menu. Its controls are its fields, as laid out in tform1.ui; its handlers only route each
+// event to the code that serves it.
+class TForm1 : public QMainWindow, public Ui::TForm1 {
+    Q_OBJECT
+public:
+    explicit TForm1(QWidget* parent = nullptr);
+
+    // Handlers, named after the control and the event they serve.
+    void N4Click();
+    void Memo1KeyPress();
+    void Memo2KeyPress();
+    void Memo1Click();
+    void Memo2Click();
+    void Button1Click();
+    void Button2Click();
+    void ComboBox1Click();
+    void BitBtn1Click();
+    void BitBtn2Click();
+    void Button4Click();
+    void N5Click();
+    void N2Click();
+    void N14Click();
+    void N15Click();
+    void N16Click();
+    void N17Click();
+    void N19Click();
+    void FindDialog1Find();
+    void ReplaceDialog1Find();
+    void ReplaceDialog1Replace();
+    void N21Click();
+    void N20Click();
+    void N23Click();
+    void N24Click();
+    void N12Click();
+    void N13Click();
+    void N9Click();
+    void N10Click();
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    void refreshCounter(vb::PaneEdit* pane, QLabel* label);
+};

@@ -1,0 +1,16 @@
+#include "info/tform5.h"
+
+#include "frame/windowset.h"
+
+TForm5::TForm5(QWidget* parent) : QWidget(parent)
+{
+    setupUi(this);
+    vb::WindowLook look;
+    look.caption = QStringLiteral("СПРАВКА");
+    look.size = QSize(570, 189);
+    look.stayOnTop = true;
+    look.sizeable = true;
+    look.outerSize = true;
+    vb::applyWindowLook(this, look);
+}
+

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "frame/failurebox.h"
+#include "frame/tform1.h"
+#include "frame/windowset.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QTest>
+
+// Runs a test in a fresh working folder with the whole window set created, the main window
+// shown and active, and failures recorded instead of shown in a box.
+class WindowSetTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        oldDir_ = QDir::currentPath();
+        ASSERT_TRUE(dir_.isValid());
+        prepareFolder(dir_.path());
+        QDir::setCurrent(dir_.path());
+        vb::setFailureReporter([this](const QString& t) { failures.append(t); });
+        vb::createWindowSet();
+        vb::showWindow(Form1);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(Form1));
+    }
+    void TearDown() override
+    {
+        vb::destroyWindowSet();
+        vb::setFailureReporter({});
+        QDir::setCurrent(oldDir_);
+    }
+    // Lays out the working folder before the windows are created; by default a `data`
+    // folder with a one-line dictionary.
+    virtual void prepareFolder(const QString& path)
+    {
+        QDir(path).mkpath(QStringLiteral("data"));
+        QFile f(path + QStringLiteral("/data/Voc.txt"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("big|large|huge\r\n");
+    }
+
+    // Types text into a widget character by character (QTest::keyClicks cannot send Cyrillic).
+    static void typeText(QWidget* w, const QString& text)
+    {
+        for (QChar c : text)
+            QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+
+    QStringList failures;
+    QTemporaryDir dir_;
+    QString oldDir_;
+};

@@ -1,0 +1,288 @@
+#include "common/windowset_fixture.h"
+
+#include "info/tform3.h"
+#include "info/tform4.h"
+#include "info/tform5.h"
+#include "spelling/tform7.h"
+#include "spelling/tfrspellcheck.h"
+#include "synonymizer/tform6.h"
+#include "webpanel/tform2.h"
+
+#include <QMenuBar>
+#include <QTimer>
+
+namespace {
+
+using MainWindow = WindowSetTest;
+
+struct WindowCase {
+    const char* name;
+    QWidget* (*window)();
+    const char16_t* caption;
+    QSize size;
+    bool fixed;
+    bool systemMenu;
+    bool minimise;
+    bool stayOnTop;
+    bool icon;
+};
+
+TEST_F(MainWindow, TheEightWindowsHaveTheirCaptionsSizesBordersButtonsAndIcons)
+{
+    const WindowCase cases[] = {
+        {"Form2", [] { return static_cast<QWidget*>(Form2); }, u"Вербалон 1.0.0 BETA", {818, 571}, true, true, false, true, true},
+        {"Form3", [] { return static_cast<QWidget*>(Form3); }, u"Подключение...", {465, 142}, true, true, false, true, true},
+        {"Form4", [] { return static_cast<QWidget*>(Form4); }, u"Автор программы", {396, 177}, true, true, false, true, true},
+        {"Form5", [] { return static_cast<QWidget*>(Form5); }, u"СПРАВКА", {570, 189}, false, true, false, true, true},
+        {"Form6", [] { return static_cast<QWidget*>(Form6); }, u"Сининимайзер", {801, 561}, true, false, false, true, false},
+        {"Form7", [] { return static_cast<QWidget*>(Form7); }, u"Орфография", {521, 321}, true, true, false, false, true},
+        {"frSpellCheck", [] { return static_cast<QWidget*>(frSpellCheck); }, u"Орфография", {225, 162}, true, true, false, false, true},
+    };
+    for (const WindowCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget* w = c.window();
+        ASSERT_NE(w, nullptr);
+        EXPECT_FALSE(w->isVisible());
+        EXPECT_EQ(w->windowTitle(), QString::fromUtf16(c.caption));
+        EXPECT_EQ(w->size(), c.size);
+        EXPECT_EQ(w->minimumSize() == w->maximumSize(), c.fixed);
+        const Qt::WindowFlags f = w->windowFlags();
+        EXPECT_EQ(bool(f & Qt::WindowSystemMenuHint), c.systemMenu);
+        EXPECT_EQ(bool(f & Qt::WindowCloseButtonHint), c.systemMenu);
+        EXPECT_FALSE(f & Qt::WindowMaximizeButtonHint);
+        EXPECT_EQ(bool(f & Qt::WindowMinimizeButtonHint), c.minimise);
+        EXPECT_EQ(bool(f & Qt::WindowStaysOnTopHint), c.stayOnTop);
+        EXPECT_EQ(w->windowIcon().cacheKey() == QApplication::windowIcon().cacheKey(), c.icon);
+    }
+}
+
+TEST_F(MainWindow, HasItsCaptionFixedClientAreaAndNoMaximiseButton)
+{
+    EXPECT_EQ(Form1->windowTitle(), QStringLiteral("Вербалон 2.0.1"));
+    EXPECT_EQ(Form1->centralWidget()->size(), QSize(1064, 801));
+    EXPECT_EQ(Form1->minimumSize(), Form1->maximumSize());
+    EXPECT_TRUE(Form1->windowFlags() & Qt::WindowMinimizeButtonHint);
+    EXPECT_FALSE(Form1->windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_FALSE(Form1->windowIcon().isNull());
+}
+
+TEST_F(MainWindow, ControlsStandWhereTheLayoutPutsThem)
+{
+    struct Place {
+        QWidget* w;
+        QRect r;
+    };
+    const Place places[] = {
+        {Form1->GroupBox3, {8, 0, 1049, 41}},  {Form1->ComboBox1, {8, 11, 217, 21}},
+        {Form1->Button1, {232, 8, 97, 25}},    {Form1->Button2, {336, 8, 145, 25}},
+        {Form1->Edit1, {488, 10, 201, 21}},    {Form1->Button4, {696, 10, 73, 25}},
+        {Form1->GroupBox2, {8, 40, 1049, 25}}, {Form1->BitBtn1, {136, 8, 377, 14}},
+        {Form1->BitBtn2, {640, 8, 401, 14}},   {Form1->GroupBox1, {8, 64, 1049, 729}},
+        {Form1->Memo1, {5, 16, 516, 705}},     {Form1->Memo2, {528, 16, 516, 705}},
+    };
+    for (const Place& p : places)
+        EXPECT_EQ(p.w->geometry(), p.r) << p.w->objectName().toStdString();
+    EXPECT_EQ(Form1->Button2->text(), QStringLiteral("Синонимизация текстов "));
+    EXPECT_EQ(Form1->Label1->pos(), QPoint(8, 8));
+    EXPECT_EQ(Form1->Label2->pos(), QPoint(520, 8));
+}
+
+TEST_F(MainWindow, MenuBarHoldsEveryItemAndSeparatorInOrderWithoutShortcuts)
+{
+    QStringList seen;
+    for (QAction* top : Form1->menuBar()->actions()) {
+        seen << top->text();
+        for (QAction* a : top->menu()->actions()) {
+            seen << (a->isSeparator() ? QStringLiteral("-") : a->text());
+            EXPECT_TRUE(a->shortcut().isEmpty());
+            EXPECT_FALSE(a->text().contains(u'&'));
+        }
+    }
+    const QStringList expected = {
+        "Файл", "Открыть", "Сохранить как...", "-", "Выход",
+        "Правка", "Отменить", "-", "Вырезать", "Копировать", "Вставить", "Выделить всё", "-",
+        "Найти...", "Найти далее", "Заменить...", "Шрифт...",
+        "О программе", "Справка", "Обновление", "Сайт программы", "-", "Автор"};
+    EXPECT_EQ(seen, expected);
+}
+
+TEST_F(MainWindow, FocusStartsOnTheLeftPaneAndTabWalksTheControlsInOrder)
+{
+    EXPECT_EQ(QApplication::focusWidget(), Form1->Memo1);
+    const QList<QWidget*> order = {Form1->Memo2, Form1->BitBtn1, Form1->BitBtn2, Form1->ComboBox1,
+                                   Form1->Button1, Form1->Button2, Form1->Edit1, Form1->Button4,
+                                   Form1->Memo1};
+    for (QWidget* next : order) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget* f = QApplication::focusWidget();
+        // the combo box's line edit stands for the combo box
+        if (f && f->parentWidget() == Form1->ComboBox1)
+            f = Form1->ComboBox1;
+        EXPECT_EQ(f, next) << "expected " << next->objectName().toStdString();
+    }
+    for (int i = int(order.size()) - 2; i >= -1; --i) {
+        QWidget* expected = i >= 0 ? order[i] : Form1->Memo1;
+        if (i == -1)
+            break;
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QWidget* f = QApplication::focusWidget();
+        if (f && f->parentWidget() == Form1->ComboBox1)
+            f = Form1->ComboBox1;
+        EXPECT_EQ(f, expected) << "back to " << expected->objectName().toStdString();
+    }
+}
+
+TEST_F(MainWindow, TabInAPaneMovesTheFocusAndInsertsNothing)
+{
+    typeText(Form1->Memo1, QStringLiteral("ab"));
+    QTest::keyClick(Form1->Memo1, Qt::Key_Tab);
+    EXPECT_EQ(Form1->Memo1->text(), QStringLiteral("ab"));
+    EXPECT_EQ(QApplication::focusWidget(), Form1->Memo2);
+}
+
+TEST_F(MainWindow, PanesWrapScrollVerticallyAndHideTheSelectionWithoutFocus)
+{
+    for (vb::PaneEdit* p : {Form1->Memo1, Form1->Memo2}) {
+        EXPECT_EQ(p->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+        EXPECT_EQ(p->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+        EXPECT_EQ(p->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+        EXPECT_EQ(p->palette().color(QPalette::Inactive, QPalette::Highlight),
+                  p->palette().color(QPalette::Active, QPalette::Base));
+    }
+}
+
+TEST_F(MainWindow, ShiftEnterInsertsAnOrdinaryLineBreak)
+{
+    typeText(Form1->Memo1, QStringLiteral("a"));
+    QTest::keyClick(Form1->Memo1, Qt::Key_Return, Qt::ShiftModifier);
+    typeText(Form1->Memo1, QStringLiteral("b"));
+    EXPECT_EQ(Form1->Memo1->text(), QStringLiteral("a\nb"));
+}
+
+// Exit: "Выход" ends the event loop with code 0 at once, other windows open or not.
+TEST_F(MainWindow, ExitEndsTheProgramWhileOtherWindowsAreOpen)
+{
+    typeText(Form1->Memo1, QStringLiteral("unsaved"));
+    vb::showWindow(Form6);
+    vb::showWindow(Form5);
+    QTimer::singleShot(0, [] { Form1->N5->trigger(); });
+    QTimer::singleShot(5000, [] { QCoreApplication::exit(99); });
+    EXPECT_EQ(QApplication::exec(), 0);
+    EXPECT_TRUE(failures.isEmpty());
+}
+
+TEST_F(MainWindow, ClosingTheMainWindowEndsTheProgram)
+{
+    vb::showWindow(Form2);
+    QTimer::singleShot(0, [] { Form1->close(); });
+    QTimer::singleShot(5000, [] { QCoreApplication::exit(99); });
+    EXPECT_EQ(QApplication::exec(), 0);
+}
+
+TEST_F(MainWindow, SecondaryWindowsCentreAtFirstShowAndKeepTheirPlaceAfterHide)
+{
+    vb::showWindow(Form4);
+    const QRect desk = QGuiApplication::primaryScreen()->virtualGeometry();
+    const QRect fg = Form4->frameGeometry();
+    EXPECT_EQ(fg.left(), std::max(0, (desk.width() - fg.width()) / 2));
+    EXPECT_EQ(fg.top(), std::max(0, (desk.height() - fg.height()) / 2));
+    Form4->move(30, 40);
+    const QPoint moved = Form4->pos();
+    Form4->close();
+    EXPECT_FALSE(Form4->isVisible());
+    Form1->N9->trigger();
+    EXPECT_TRUE(Form4->isVisible());
+    EXPECT_EQ(Form4->pos(), moved);
+
+    vb::showWindow(Form6);
+    const QRect main = Form1->frameGeometry();
+    EXPECT_EQ(Form6->frameGeometry().left(),
+              std::max(0, main.left() + (main.width() - Form6->frameGeometry().width()) / 2));
+}
+
+TEST_F(MainWindow, MenuAndButtonsShowTheirWindows)
+{
+    Form1->N10->trigger();
+    EXPECT_TRUE(Form5->isVisible());
+    Form1->N12->trigger();
+    EXPECT_TRUE(Form3->isVisible());
+    QTest::mouseClick(Form1->Button1, Qt::LeftButton);
+    EXPECT_TRUE(Form6->isVisible());
+    EXPECT_EQ(QApplication::focusWidget() == Form1->Button1 || !Form1->isActiveWindow(), true);
+}
+
+// The checker list: typed letters keep their case; a completion that lands on another item
+// counts as a pick, and the pick's tests compare the text exactly.
+TEST_F(MainWindow, CheckerListCompletesTypedTextAndPicksOnlyOnExactText)
+{
+    vb::CompletingComboBox* box = Form1->ComboBox1;
+    EXPECT_EQ(box->text(), QStringLiteral("Проверка орфографии"));
+    box->setFocus();
+    box->lineEdit()->selectAll();
+    typeText(box, QStringLiteral("w"));
+    EXPECT_EQ(box->text(), QStringLiteral("wORD (Орфография/Тезаурус)"));
+    EXPECT_FALSE(Form7->isVisible());
+
+    box->lineEdit()->selectAll();
+    typeText(box, QStringLiteral("W"));
+    EXPECT_EQ(box->text(), QStringLiteral("WORD (Орфография/Тезаурус)"));
+    // the same item again: no new pick, and the window that the first pick would show is
+    // shown only by a pick
+    EXPECT_FALSE(Form7->isVisible());
+    box->lineEdit()->selectAll();
+    typeText(box, QStringLiteral("t"));     // lands on another item: a pick, but small t
+    EXPECT_EQ(box->text(), QStringLiteral("text.ru"));
+    box->lineEdit()->selectAll();
+    typeText(box, QStringLiteral("W"));
+    EXPECT_EQ(box->text(), QStringLiteral("WORD (Орфография/Тезаурус)"));
+    EXPECT_TRUE(Form7->isVisible());
+    EXPECT_EQ(box->lineEdit()->selectedText(), QStringLiteral("ORD (Орфография/Тезаурус)"));
+}
+
+TEST_F(MainWindow, CheckerListCapitalFirstLetterFromTheStartTextPicksTheSpellingWindow)
+{
+    vb::CompletingComboBox* box = Form1->ComboBox1;
+    QTest::keyClick(Form1->Button4, Qt::Key_Tab);   // not needed for the box; focus it directly
+    box->setFocus();
+    box->lineEdit()->selectAll();
+    typeText(box, QStringLiteral("W"));
+    EXPECT_TRUE(Form7->isVisible());
+    EXPECT_EQ(box->text(), QStringLiteral("WORD (Орфография/Тезаурус)"));
+}
+
+TEST_F(MainWindow, CheckerListExtendsAStartTextThatNoItemBeginsWith)
+{
+    vb::CompletingComboBox* box = Form1->ComboBox1;
+    box->setFocus();
+    box->lineEdit()->end(false);
+    typeText(box, QStringLiteral("x"));
+    EXPECT_EQ(box->text(), QStringLiteral("Проверка орфографииx"));
+    QTest::keyClick(box, Qt::Key_Return);
+    Form1->Memo1->setFocus();     // losing the focus keeps the text as typed
+    EXPECT_EQ(box->text(), QStringLiteral("Проверка орфографииx"));
+    EXPECT_FALSE(Form7->isVisible());
+}
+
+TEST_F(MainWindow, CheckerListPickWithTheArrowKeysRunsThePick)
+{
+    vb::CompletingComboBox* box = Form1->ComboBox1;
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_Down);
+    EXPECT_EQ(box->text(), QStringLiteral("WORD (Орфография/Тезаурус)"));
+    EXPECT_TRUE(Form7->isVisible());
+}
+
+TEST_F(MainWindow, CompletionKeepsTheTypedCaseOnEnterAndFocusLoss)
+{
+    vb::CompletingComboBox* box = Form1->ComboBox1;
+    box->setFocus();
+    box->lineEdit()->selectAll();
+    typeText(box, QStringLiteral("wo"));
+    EXPECT_EQ(box->text(), QStringLiteral("woRD (Орфография/Тезаурус)"));
+    QTest::keyClick(box, Qt::Key_Return);
+    Form1->Memo2->setFocus();
+    EXPECT_EQ(box->text(), QStringLiteral("woRD (Орфография/Тезаурус)"));
+    EXPECT_FALSE(Form7->isVisible());
+}
+
+} // namespace
