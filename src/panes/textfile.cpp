@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <functional>
 #include <limits>
 
 #include <fcntl.h>
@@ -243,6 +244,45 @@ QByteArray readFile(const QString& fileName, qsizetype limit, bool stopAtTextEnd
     return bytes;
 }
 
+// Writes `text` as UTF-8 with CR LF for '\n' into `out`, which has room for three bytes per
+// code unit (the most one takes), and returns the end. Below U+0800 (Latin, Cyrillic, line
+// breaks) each unit goes without a branch on its kind, since the two mix every few letters.
+// A lone surrogate is written as U+FFFD.
+char* encodeInto(QStringView text, char* out)
+{
+    const char16_t* p = text.utf16();
+    const char16_t* const end = p + text.size();
+    while (p < end) {
+        char32_t c = *p++;
+        if (c < 0x800) {
+            const quint32 two = (0xC0 | (c >> 6)) | ((0x80 | (c & 0x3F)) << 8);
+            const quint32 one = c == u'\n' ? 0x0A0Du : c; // CR then LF
+            const quint32 bytes = c < 0x80 ? one : two;
+            out[0] = char(bytes);
+            out[1] = char(bytes >> 8);
+            out += 1 + (c >= 0x80 || c == u'\n');
+            continue;
+        }
+        if (QChar::isSurrogate(c)) {
+            if (QChar::isHighSurrogate(c) && p < end && QChar::isLowSurrogate(*p)) {
+                c = QChar::surrogateToUcs4(char16_t(c), *p++);
+                out[0] = char(0xF0 | (c >> 18));
+                out[1] = char(0x80 | ((c >> 12) & 0x3F));
+                out[2] = char(0x80 | ((c >> 6) & 0x3F));
+                out[3] = char(0x80 | (c & 0x3F));
+                out += 4;
+                continue;
+            }
+            c = QChar::ReplacementCharacter;
+        }
+        out[0] = char(0xE0 | (c >> 12));
+        out[1] = char(0x80 | ((c >> 6) & 0x3F));
+        out[2] = char(0x80 | (c & 0x3F));
+        out += 3;
+    }
+    return out;
+}
+
 ssize_t systemWrite(int fd, const void* data, size_t size)
 {
     return ::write(fd, data, size);
@@ -263,6 +303,9 @@ void writeAll(int fd, QByteArrayView bytes)
         left -= done;
     }
 }
+
+// Writes a file's content into a descriptor, failing with the write failure.
+using WriteContent = std::function<void(int fd)>;
 
 // The file a save really replaces: the name itself, or the end of its chain of symbolic
 // links, so that a link stays a link. A missing file is its own end.
@@ -294,7 +337,7 @@ QByteArray followLinks(const QString& fileName)
 }
 
 // A device or a named pipe is written where it is; renaming over it would replace it.
-void writeInPlace(const QString& fileName, const QByteArray& path, QByteArrayView bytes)
+void writeInPlace(const QString& fileName, const QByteArray& path, const WriteContent& content)
 {
     int raw;
     do
@@ -306,7 +349,7 @@ void writeInPlace(const QString& fileName, const QByteArray& path, QByteArrayVie
     const int flags = ::fcntl(fd.get(), F_GETFL);
     if (flags >= 0)
         ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK);
-    writeAll(fd.get(), bytes);
+    content(fd.get());
     if (!fd.close())
         failWrite();
 }
@@ -357,6 +400,50 @@ private:
     bool committed_ = false;
 };
 
+void writeFile(const QString& fileName, const WriteContent& content)
+{
+    const QByteArray target = followLinks(fileName);
+    struct stat old;
+    const bool exists = ::stat(target.constData(), &old) == 0;
+    if (!exists && errno != ENOENT)
+        failCreate(fileName, errno);
+    if (exists && S_ISDIR(old.st_mode))
+        failCreate(fileName, EISDIR);
+    if (exists && !S_ISREG(old.st_mode)) {
+        writeInPlace(fileName, target, content);
+        return;
+    }
+
+    TemporaryFile temporary(fileName, target);
+    if (exists) {
+        // Owner first: a change of owner may clear the set-id bits that the mode then restores.
+        if (::fchown(temporary.fd(), old.st_uid, old.st_gid) != 0) {
+            // Not allowed to give the file away: it stays the saving user's.
+        }
+        if (::fchmod(temporary.fd(), old.st_mode & 07777) != 0)
+            failCreate(fileName, errno);
+    }
+    content(temporary.fd());
+    // The data reaches the disk before the name points at it: a crash right after the save
+    // leaves the old file or the new one, never an empty one.
+    if (::fdatasync(temporary.fd()) != 0)
+        failWrite();
+    if (!temporary.close())
+        failWrite();
+    if (::rename(temporary.path().constData(), target.constData()) != 0)
+        failCreate(fileName, errno);
+    temporary.committed();
+
+    // Makes the new name itself durable; a failure here loses nothing that was there before.
+    const qsizetype slash = target.lastIndexOf('/');
+    const QByteArray folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : target.left(slash);
+    const int dir = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+}
+
 } // namespace
 
 qsizetype paneCapacity()
@@ -400,25 +487,8 @@ QString normaliseLineBreaks(QStringView text)
 
 QByteArray encode(QStringView text)
 {
-    const QByteArray utf8 = text.toUtf8();
-    const qsizetype breaks = utf8.count('\n');
-    if (breaks == 0)
-        return utf8;
-    QByteArray bytes(utf8.size() + breaks, Qt::Uninitialized);
-    char* out = bytes.data();
-    const char* p = utf8.constData();
-    const char* const end = p + utf8.size();
-    while (p < end) {
-        const char* lf = static_cast<const char*>(std::memchr(p, '\n', size_t(end - p)));
-        const char* stop = lf ? lf : end;
-        std::memcpy(out, p, size_t(stop - p));
-        out += stop - p;
-        if (!lf)
-            break;
-        *out++ = '\r';
-        *out++ = '\n';
-        p = lf + 1;
-    }
+    QByteArray bytes(3 * text.size(), Qt::Uninitialized);
+    bytes.truncate(encodeInto(text, bytes.data()) - bytes.constData());
     return bytes;
 }
 
@@ -430,46 +500,7 @@ QByteArray readBytes(const QString& fileName)
 
 void writeBytes(const QString& fileName, QByteArrayView bytes)
 {
-    const QByteArray target = followLinks(fileName);
-    struct stat old;
-    const bool exists = ::stat(target.constData(), &old) == 0;
-    if (!exists && errno != ENOENT)
-        failCreate(fileName, errno);
-    if (exists && S_ISDIR(old.st_mode))
-        failCreate(fileName, EISDIR);
-    if (exists && !S_ISREG(old.st_mode)) {
-        writeInPlace(fileName, target, bytes);
-        return;
-    }
-
-    TemporaryFile temporary(fileName, target);
-    if (exists) {
-        // Owner first: a change of owner may clear the set-id bits that the mode then restores.
-        if (::fchown(temporary.fd(), old.st_uid, old.st_gid) != 0) {
-            // Not allowed to give the file away: it stays the saving user's.
-        }
-        if (::fchmod(temporary.fd(), old.st_mode & 07777) != 0)
-            failCreate(fileName, errno);
-    }
-    writeAll(temporary.fd(), bytes);
-    // The data reaches the disk before the name points at it: a crash right after the save
-    // leaves the old file or the new one, never an empty one.
-    if (::fdatasync(temporary.fd()) != 0)
-        failWrite();
-    if (!temporary.close())
-        failWrite();
-    if (::rename(temporary.path().constData(), target.constData()) != 0)
-        failCreate(fileName, errno);
-    temporary.committed();
-
-    // Makes the new name itself durable; a failure here loses nothing that was there before.
-    const qsizetype slash = target.lastIndexOf('/');
-    const QByteArray folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : target.left(slash);
-    const int dir = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
+    writeFile(fileName, [bytes](int fd) { writeAll(fd, bytes); });
 }
 
 } // namespace textfile
@@ -497,7 +528,23 @@ void normalisedTextSet(Pane& pane, const QString& text)
 
 void paneSave(const Pane& pane, const QString& fileName)
 {
-    textfile::writeBytes(fileName, textfile::encode(pane.text()));
+    const QString text = pane.text();
+    // Encoded piece by piece into one small buffer while writing: no second copy of a large
+    // text, and the buffer stays in the processor's cache.
+    textfile::writeFile(fileName, [&text](int fd) {
+        constexpr qsizetype kPiece = 128 * 1024;
+        QByteArray buffer(3 * (kPiece + 1), Qt::Uninitialized);
+        const QStringView all(text);
+        for (qsizetype at = 0; at < all.size();) {
+            qsizetype length = std::min(kPiece, all.size() - at);
+            // A surrogate pair stays in one piece.
+            if (at + length < all.size() && all[at + length - 1].isHighSurrogate())
+                ++length;
+            char* end = textfile::encodeInto(all.sliced(at, length), buffer.data());
+            textfile::writeAll(fd, QByteArrayView(buffer.constData(), end - buffer.constData()));
+            at += length;
+        }
+    });
 }
 
 } // namespace vb

@@ -207,6 +207,42 @@ TEST(TextFileEncode, WritesCrLfAndUtf8WithoutMark)
     EXPECT_EQ(textfile::encode(u""), QByteArray());
 }
 
+// Every kind of character, in runs of every length and at every position, as the system's
+// converter writes it, with '\n' written as CR LF.
+TEST(TextFileEncode, MatchesTheToolkitsUtf8ForEveryKindOfCharacter)
+{
+    const QString pieces[] = {
+        QStringLiteral("a"),  QStringLiteral("\n"), QStringLiteral("Ж"), QStringLiteral("\u00A0"),
+        QStringLiteral("—"),  QStringLiteral("\U0001F600"), QStringLiteral("\u07FF"), QStringLiteral("\u0800"),
+        QStringLiteral("\uFFFF"), QStringLiteral("\x7F"), QStringLiteral("\r"), QStringLiteral(" "),
+    };
+    QString text;
+    quint32 seed = 7;
+    for (int i = 0; i < 20000; ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        text += pieces[(seed >> 10) % std::size(pieces)].repeated(1 + (seed >> 20) % 9);
+    }
+    for (qsizetype from : {0, 1, 2, 3}) {
+        SCOPED_TRACE(from);
+        const QStringView part = QStringView(text).mid(from);
+        EXPECT_EQ(textfile::encode(part), part.toUtf8().replace("\n", "\r\n"));
+    }
+    // A surrogate without its partner is written as U+FFFD.
+    EXPECT_EQ(textfile::encode(u"a\xD800" u"b\xDC00"), QByteArray("a\xEF\xBF\xBD" "b\xEF\xBF\xBD"));
+}
+
+TEST_F(TextFileTest, SavingWritesLargeTextsInPieces)
+{
+    // Longer than the pieces a save encodes at a time, with a surrogate pair across a border.
+    QString text;
+    for (int i = 0; i < 40000; ++i)
+        text += QStringLiteral("строка \U0001F600 line\n");
+    FakePane pane(text);
+    paneSave(pane, path("large.txt"));
+    EXPECT_EQ(readRaw("large.txt"), textfile::encode(text));
+    EXPECT_EQ(readRaw("large.txt"), text.toUtf8().replace("\n", "\r\n"));
+}
+
 TEST_F(TextFileTest, LoadingTheTextThePaneHoldsLeavesThePaneUntouched)
 {
     writeRaw("same.txt", "one\r\ntwo\r\n");
