@@ -57,7 +57,8 @@ void paneLoad(Pane& pane, const QString& fileName);
 // Normalised text set: line breaks normalised, cut at the first NUL; a text equal to the
 // pane's leaves the pane untouched; a text beyond kPaneCapacity fails and changes nothing.
 void normalisedTextSet(Pane& pane, const QString& text);
-// Pane save: the pane's whole text into the file.
+// Pane save: the pane's whole text into the file, as writeBytes(encode(text)) would write
+// it, encoded piece by piece while writing.
 void paneSave(const Pane& pane, const QString& fileName);
 
 } // namespace vb

@@ -1,6 +1,7 @@
 #include "frame/failure.h"
 #include "panes/pane.h"
 #include "panes/textfile.h"
+#include "synonymizer/fakepane.h" // a pane over a string that counts its whole-text sets
 
 #include <gtest/gtest.h>
 
@@ -21,43 +22,6 @@
 namespace {
 
 using namespace vb;
-
-// A pane over a string that counts its whole-text sets.
-class FakePane : public Pane {
-public:
-    explicit FakePane(QString text = {}) : text_(std::move(text)) {}
-
-    QString text() const override { return text_; }
-    qsizetype selStart() const override { return selStart_; }
-    qsizetype selLength() const override { return selLength_; }
-    void setSelStart(qsizetype start) override
-    {
-        selStart_ = start;
-        selLength_ = 0;
-    }
-    void setSelLength(qsizetype length) override { selLength_ = length; }
-    void replaceSelection(const QString& text) override
-    {
-        text_.replace(selStart_, selLength_, text);
-        selStart_ += text.size();
-        selLength_ = 0;
-    }
-    void setWholeText(const QString& text) override
-    {
-        text_ = text;
-        selStart_ = 0;
-        selLength_ = 0;
-        ++wholeTextSets;
-    }
-    bool hasFocus() const override { return false; }
-
-    int wholeTextSets = 0;
-
-private:
-    QString text_;
-    qsizetype selStart_ = 0;
-    qsizetype selLength_ = 0;
-};
 
 QByteArray bytesOf(const std::string& s)
 {
@@ -104,6 +68,20 @@ protected:
         return QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                                           QDir::Name);
     }
+
+    // A regular file and a folder, for names that go through or stop at the wrong kind.
+    void makeObstacles() const
+    {
+        writeRaw("plain.txt", "old");
+        ASSERT_TRUE(QDir(dir.path()).mkdir("folder"));
+    }
+
+    // A name that cannot be opened or created, and the system's reason why.
+    struct BadName {
+        const char* what;
+        QString name;
+        QString reason;
+    };
 
     QTemporaryDir dir;
 };
@@ -268,13 +246,8 @@ TEST_F(TextFileTest, LoadingTheTextThePaneHoldsLeavesThePaneUntouched)
 // pane keeps its text.
 TEST_F(TextFileTest, LoadFailuresNameThePathAndReason)
 {
-    writeRaw("plain.txt", "x");
-    ASSERT_TRUE(QDir(dir.path()).mkdir("folder"));
-    const struct {
-        const char* what;
-        QString name;
-        QString reason;
-    } rows[] = {
+    makeObstacles();
+    const BadName rows[] = {
         {"a missing file", path("missing.txt"), "No such file or directory"},
         {"a folder where a file is expected", path("folder"), "Is a directory"},
         {"a path through a regular file", path("plain.txt/inner.txt"), "Not a directory"},
@@ -311,13 +284,8 @@ TEST_F(TextFileTest, FailureTextsResolveARelativeNameAgainstTheCurrentFolder)
 // and an existing file keeps its bytes.
 TEST_F(TextFileTest, SaveFailuresNameThePathAndLeaveFilesAlone)
 {
-    writeRaw("plain.txt", "old");
-    ASSERT_TRUE(QDir(dir.path()).mkdir("folder"));
-    const struct {
-        const char* what;
-        QString name;
-        QString reason;
-    } rows[] = {
+    makeObstacles();
+    const BadName rows[] = {
         {"a missing folder", path("nowhere/a.txt"), "No such file or directory"},
         {"a path through a regular file", path("plain.txt/a.txt"), "Not a directory"},
         {"a folder where the file should be", path("folder"), "Is a directory"},
