@@ -30,8 +30,12 @@ void substituteLineReference(QString& line, const SynonymTable& table, Generator
 // Aho–Corasick automaton over the candidates, UTF-16 code units as its alphabet. The trie's
 // edges live in one open-addressing hash table keyed by (state, code unit).
 struct CompiledTable::Automaton {
-    std::vector<std::uint64_t> keys; // (state << 16 | unit) + 1; 0 marks a free slot
-    std::vector<std::int32_t> values;
+    struct Slot {
+        std::uint64_t key = 0; // (state << 16 | unit) + 1; 0 marks a free slot
+        std::int32_t value = -1;
+    };
+    std::vector<Slot> slots;
+    std::vector<std::int32_t> root; // the root's edges for every code unit (-1: none)
     std::uint64_t mask = 0;
     std::vector<std::int32_t> fail;
     std::vector<std::int32_t> output;   // candidate ending at this state, or -1
@@ -47,11 +51,13 @@ struct CompiledTable::Automaton {
     }
     std::int32_t edge(std::int32_t state, char16_t unit) const
     {
+        if (state == 0 && !root.empty())
+            return root[unit];
         const std::uint64_t k = key(state, unit);
         for (std::size_t i = slot(k);; i = (i + 1) & mask) {
-            if (keys[i] == k)
-                return values[i];
-            if (keys[i] == 0)
+            if (slots[i].key == k)
+                return slots[i].value;
+            if (slots[i].key == 0)
                 return -1;
         }
     }
@@ -59,10 +65,9 @@ struct CompiledTable::Automaton {
     {
         const std::uint64_t k = key(state, unit);
         std::size_t i = slot(k);
-        while (keys[i] != 0)
+        while (slots[i].key != 0)
             i = (i + 1) & mask;
-        keys[i] = k;
-        values[i] = child;
+        slots[i] = {k, child};
     }
     std::int32_t step(std::int32_t state, char16_t unit) const
     {
@@ -167,8 +172,7 @@ CompiledTable::CompiledTable(const SynonymTable& table) : automaton_(std::make_u
     std::size_t capacity = 16;
     while (capacity < totalUnits * 2)
         capacity <<= 1;
-    a.keys.assign(capacity, 0);
-    a.values.assign(capacity, -1);
+    a.slots.assign(capacity, Automaton::Slot{});
     a.mask = capacity - 1;
     std::vector<std::int32_t> parent{-1};
     std::vector<char16_t> unitOf{0};
@@ -191,6 +195,12 @@ CompiledTable::CompiledTable(const SynonymTable& table) : automaton_(std::make_u
         }
         a.output[std::size_t(s)] = std::int32_t(c);
     }
+
+    // The root is left at almost every character: its edges get a row of their own.
+    std::vector<std::int32_t> rootRow(0x10000, -1);
+    for (std::size_t u = 0; u < rootRow.size(); ++u)
+        rootRow[u] = a.edge(0, char16_t(u));
+    a.root = std::move(rootRow);
 
     // Fail links, breadth first (states ordered by depth).
     const std::size_t states = parent.size();
@@ -225,20 +235,57 @@ CompiledTable::CompiledTable(const SynonymTable& table) : automaton_(std::make_u
 }
 
 template <typename F>
-void CompiledTable::scan(QStringView text, F&& onMatch) const
+void CompiledTable::forEachOutput(std::int32_t state, F&& onWord) const
 {
     const Automaton& a = *automaton_;
-    std::int32_t s = 0;
-    const qsizetype n = text.size();
-    const char16_t* units = reinterpret_cast<const char16_t*>(text.utf16());
-    for (qsizetype i = 0; i < n; ++i) {
-        s = a.step(s, units[i]);
-        for (std::int32_t t = a.output[std::size_t(s)] >= 0 ? s : a.dictLink[std::size_t(s)]; t >= 0;
-             t = a.dictLink[std::size_t(t)]) {
-            const std::int32_t c = a.output[std::size_t(t)];
-            onMatch(i + 1 - candLength_[std::size_t(c)], i + 1, c);
-        }
+    for (std::int32_t t = a.output[std::size_t(state)] >= 0 ? state : a.dictLink[std::size_t(state)]; t >= 0;
+         t = a.dictLink[std::size_t(t)])
+        onWord(a.output[std::size_t(t)]);
+}
+
+template <typename F>
+void CompiledTable::replaceAt(QString& line, qsizetype at, qsizetype oldLength, const QString& replacement,
+                              Scratch& sc, F&& onWordCounted) const
+{
+    // States before `at` stay. From `at` on the automaton runs over the new text until its
+    // state equals the old one at the same place of the old text: from there on everything
+    // agrees. Words ending in the old stretch are uncounted, those in the new one counted
+    // (a word ending in both is uncounted and counted again).
+    const Automaton& a = *automaton_;
+    std::vector<std::int32_t>& states = sc.states;
+    std::vector<std::int32_t>& fresh = sc.changed;
+    fresh.clear();
+    const qsizetype oldSize = line.size();
+    const qsizetype delta = replacement.size() - oldLength;
+    const qsizetype newSize = oldSize + delta;
+    const char16_t* oldUnits = reinterpret_cast<const char16_t*>(line.utf16());
+    const char16_t* newUnits = reinterpret_cast<const char16_t*>(replacement.utf16());
+    const qsizetype insertedEnd = at + replacement.size();
+    std::int32_t s = at > 0 ? states[std::size_t(at - 1)] : 0;
+    for (qsizetype i = at; i < newSize; ++i) {
+        const bool inserted = i < insertedEnd;
+        s = a.step(s, inserted ? newUnits[i - at] : oldUnits[i - delta]);
+        fresh.push_back(s);
+        if (!inserted && s == states[std::size_t(i - delta)])
+            break;
     }
+    const auto oldSpan = std::size_t(qsizetype(fresh.size()) - delta);
+    const auto from = std::size_t(at);
+    for (std::size_t j = from; j < from + oldSpan; ++j)
+        forEachOutput(states[j], [&](std::int32_t m) { --sc.count[std::size_t(m)]; });
+    for (const std::int32_t t : fresh)
+        forEachOutput(t, [&](std::int32_t m) {
+            sc.touch(m);
+            onWordCounted(m);
+        });
+
+    if (fresh.size() > oldSpan)
+        states.insert(states.begin() + std::ptrdiff_t(from + oldSpan), fresh.size() - oldSpan, 0);
+    else
+        states.erase(states.begin() + std::ptrdiff_t(from + fresh.size()),
+                     states.begin() + std::ptrdiff_t(from + oldSpan));
+    std::copy(fresh.begin(), fresh.end(), states.begin() + std::ptrdiff_t(from));
+    line.replace(at, oldLength, replacement);
 }
 
 std::unique_ptr<CompiledTable::Scratch> CompiledTable::makeScratch() const
@@ -280,10 +327,21 @@ void CompiledTable::substituteLine(QString& line, Generator& gen, Scratch& sc) c
         }
     };
 
-    scan(line, [&](qsizetype, qsizetype, std::int32_t c) {
-        sc.touch(c);
-        ++sc.count[std::size_t(c)];
-    });
+    const Automaton& a = *automaton_;
+    const char16_t* units = reinterpret_cast<const char16_t*>(line.utf16());
+    std::vector<std::int32_t>& states = sc.states;
+    states.resize(std::size_t(line.size()));
+    {
+        std::int32_t s = 0;
+        for (qsizetype i = 0; i < line.size(); ++i) {
+            s = a.step(s, units[i]);
+            states[std::size_t(i)] = s;
+            forEachOutput(s, [&](std::int32_t c) {
+                sc.touch(c);
+                ++sc.count[std::size_t(c)];
+            });
+        }
+    }
     for (const std::int32_t c : sc.touchedList)
         activate(c);
 
@@ -312,25 +370,10 @@ void CompiledTable::substituteLine(QString& line, Generator& gen, Scratch& sc) c
         if (at < 0)
             continue; // cannot happen while the counts are right
 
-        // Occurrences that overlap the changed stretch lie within maxLength - 1 of it.
-        const qsizetype reach = maxLength_ - 1;
-        const qsizetype from = std::max<qsizetype>(0, at - reach);
-        const qsizetype oldEnd = at + word.size();
-        scan(QStringView(line).mid(from, std::min(line.size(), oldEnd + reach) - from),
-             [&](qsizetype s, qsizetype t, std::int32_t m) {
-                 if (from + s < oldEnd && from + t > at)
-                     --sc.count[std::size_t(m)];
-             });
-        line.replace(at, word.size(), replacement);
-        const qsizetype newEnd = at + replacement.size();
-        scan(QStringView(line).mid(from, std::min(line.size(), newEnd + reach) - from),
-             [&](qsizetype s, qsizetype t, std::int32_t m) {
-                 if (from + s < newEnd && from + t > at) {
-                     sc.touch(m);
-                     if (sc.count[std::size_t(m)]++ == 0)
-                         activate(m);
-                 }
-             });
+        replaceAt(line, at, word.size(), replacement, sc, [&](std::int32_t m) {
+            if (sc.count[std::size_t(m)]++ == 0)
+                activate(m);
+        });
     }
     gen.skip(drawsPerLine() - drawn);
     sc.reset();

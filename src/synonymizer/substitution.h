@@ -22,8 +22,10 @@ void substituteLineReference(QString& line, const SynonymTable& table, Generator
 // Draws are numbered by the "flat position" of their word (group by group, word by word),
 // so a line makes draws 0 .. drawsPerLine - 1. An automaton over all words that can change
 // a line tells which of them occur; only their positions are visited, in increasing order,
-// and the generator jumps over the draws in between. After a replacement only the
-// neighbourhood of the change is searched again for words that appear or disappear.
+// and the generator jumps over the draws in between. The automaton's state after every
+// character of the line is kept: after a replacement the automaton runs again from the
+// start of the change only until its states agree with the old ones, and the words that
+// end in that stretch are all that can have appeared or disappeared.
 class CompiledTable {
 public:
     explicit CompiledTable(const SynonymTable& table);
@@ -41,6 +43,8 @@ public:
         std::vector<std::uint8_t> active; // the word has one entry in the queue
         std::vector<std::uint8_t> touched;
         std::vector<std::int32_t> touchedList;
+        std::vector<std::int32_t> states;   // automaton state after each character of the line
+        std::vector<std::int32_t> changed;  // states of a changed stretch
 
         void touch(std::int32_t c);
         void reset();
@@ -53,7 +57,10 @@ public:
 private:
     struct Automaton;
     template <typename F>
-    void scan(QStringView text, F&& onMatch) const;
+    void forEachOutput(std::int32_t state, F&& onWord) const;
+    template <typename F>
+    void replaceAt(QString& line, qsizetype at, qsizetype oldLength, const QString& replacement,
+                   Scratch& sc, F&& onWordCounted) const;
 
     qsizetype groupCount_ = 0;
     std::vector<QString> words_;             // distinct words, index 0 the empty word
