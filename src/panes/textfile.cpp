@@ -470,10 +470,10 @@ QString decode(QByteArrayView bytes)
         return QStringDecoder(QStringConverter::Utf16LE, QStringConverter::Flag::ConvertInitialBom)(bytes.sliced(2));
     if (isUtf16Be(bytes))
         return QStringDecoder(QStringConverter::Utf16BE, QStringConverter::Flag::ConvertInitialBom)(bytes.sliced(2));
-    // One pass decodes and validates; stateless, so a sequence cut off at the end is an error.
-    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-    QString text = utf8(bytes);
-    if (!utf8.hasError())
+    // The toolkit's fastest decoding puts U+FFFD for every byte that is not UTF-8; without one
+    // in the result the bytes were valid. Only a text that holds U+FFFD is checked again.
+    QString text = QString::fromUtf8(bytes);
+    if (!QStringView(text).contains(QChar::ReplacementCharacter) || bytes.isValidUtf8())
         return text;
     return decodeCp1251(bytes);
 }

@@ -125,6 +125,10 @@ const RoundTrip kRoundTrips[] = {
      kCyrillicUtf8 + "\r\n"},
     {"Windows-1251 punctuation above 0x7F", "\x93\xAB\x85\xBB\x94 \xB9", QStringLiteral("“«…»” №"),
      "\xE2\x80\x9C\xC2\xAB\xE2\x80\xA6\xC2\xBB\xE2\x80\x9D \xE2\x84\x96"},
+    {"a UTF-8 file that holds U+FFFD itself is still UTF-8", "x\xEF\xBF\xBDy", QStringLiteral("x\uFFFDy"),
+     "x\xEF\xBF\xBDy"},
+    {"an encoded surrogate is not UTF-8 and reads as Windows-1251", "\xED\xA0\x80", QStringLiteral("н\u00A0Ђ"),
+     "\xD0\xBD\xC2\xA0\xD0\x82"},
     {"UTF-8 cut off in its last character reads as Windows-1251", "\xD0\x9C\xD0\xB8\xD1\x80\xD0",
      QStringLiteral("РњРёСЂР"), "\xD0\xA0\xD1\x9A\xD0\xA0\xD1\x91\xD0\xA1\xD0\x82\xD0\xA0"},
 };
