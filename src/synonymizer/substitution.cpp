@@ -34,8 +34,14 @@ struct CompiledTable::Automaton {
         std::uint64_t key = 0; // (state << 16 | unit) + 1; 0 marks a free slot
         std::int32_t value = -1;
     };
-    std::vector<Slot> slots;
+    std::vector<Slot> slots; // while the trie is built
     std::vector<std::int32_t> root; // the root's edges for every code unit (-1: none)
+    // Once built: states numbered depth first, so that a word's states lie side by side, and
+    // each state's edges, sorted by code unit, in one run of childUnit/childTarget.
+    bool compact = false;
+    std::vector<std::int32_t> childStart;
+    std::vector<char16_t> childUnit;
+    std::vector<std::int32_t> childTarget;
     std::uint64_t mask = 0;
     std::vector<std::int32_t> fail;
     std::vector<std::int32_t> output;   // candidate ending at this state, or -1
@@ -53,6 +59,21 @@ struct CompiledTable::Automaton {
     {
         if (state == 0 && !root.empty())
             return root[unit];
+        if (compact) {
+            const auto begin = std::size_t(childStart[std::size_t(state)]);
+            const auto end = std::size_t(childStart[std::size_t(state) + 1]);
+            if (end - begin <= 8) {
+                for (std::size_t i = begin; i < end; ++i) {
+                    if (childUnit[i] == unit)
+                        return childTarget[i];
+                }
+                return -1;
+            }
+            const auto first = childUnit.begin() + std::ptrdiff_t(begin);
+            const auto last = childUnit.begin() + std::ptrdiff_t(end);
+            const auto it = std::lower_bound(first, last, unit);
+            return it != last && *it == unit ? childTarget[std::size_t(it - childUnit.begin())] : -1;
+        }
         const std::uint64_t k = key(state, unit);
         for (std::size_t i = slot(k);; i = (i + 1) & mask) {
             if (slots[i].key == k)
@@ -232,6 +253,60 @@ CompiledTable::CompiledTable(const SynonymTable& table) : automaton_(std::make_u
         a.fail[std::size_t(v)] = f;
         a.dictLink[std::size_t(v)] = a.output[std::size_t(f)] >= 0 ? f : a.dictLink[std::size_t(f)];
     }
+
+    // Renumber depth first and lay the edges out state by state.
+    std::vector<std::int32_t> kidStart(states + 1, 0);
+    for (std::size_t v = 1; v < states; ++v)
+        ++kidStart[std::size_t(parent[v]) + 1];
+    for (std::size_t v = 0; v < states; ++v)
+        kidStart[v + 1] += kidStart[v];
+    std::vector<std::int32_t> kids(states > 0 ? states - 1 : 0);
+    {
+        std::vector<std::int32_t> fillAt(kidStart.begin(), kidStart.end() - 1);
+        for (std::size_t v = 1; v < states; ++v)
+            kids[std::size_t(fillAt[std::size_t(parent[v])]++)] = std::int32_t(v);
+    }
+    for (std::size_t v = 0; v < states; ++v)
+        std::sort(kids.begin() + kidStart[v], kids.begin() + kidStart[v + 1],
+                  [&](std::int32_t x, std::int32_t y) { return unitOf[std::size_t(x)] < unitOf[std::size_t(y)]; });
+    std::vector<std::int32_t> newId(states, 0);
+    std::vector<std::int32_t> oldOf;
+    oldOf.reserve(states);
+    std::vector<std::int32_t> stack{0};
+    while (!stack.empty()) {
+        const std::int32_t v = stack.back();
+        stack.pop_back();
+        newId[std::size_t(v)] = std::int32_t(oldOf.size());
+        oldOf.push_back(v);
+        for (std::int32_t i = kidStart[std::size_t(v) + 1]; i > kidStart[std::size_t(v)]; --i)
+            stack.push_back(kids[std::size_t(i - 1)]);
+    }
+    a.childStart.assign(states + 1, 0);
+    a.childUnit.resize(kids.size());
+    a.childTarget.resize(kids.size());
+    std::vector<std::int32_t> fail(states), output(states), dictLink(states);
+    std::size_t at = 0;
+    for (std::size_t n = 0; n < states; ++n) {
+        const auto v = std::size_t(oldOf[n]);
+        a.childStart[n] = std::int32_t(at);
+        for (std::int32_t i = kidStart[v]; i < kidStart[v + 1]; ++i) {
+            const auto kid = std::size_t(kids[std::size_t(i)]);
+            a.childUnit[at] = unitOf[kid];
+            a.childTarget[at] = newId[kid];
+            ++at;
+        }
+        fail[n] = newId[std::size_t(a.fail[v])];
+        output[n] = a.output[v];
+        dictLink[n] = a.dictLink[v] < 0 ? -1 : newId[std::size_t(a.dictLink[v])];
+    }
+    a.childStart[states] = std::int32_t(at);
+    for (std::int32_t& r : a.root)
+        r = r < 0 ? -1 : newId[std::size_t(r)];
+    a.fail = std::move(fail);
+    a.output = std::move(output);
+    a.dictLink = std::move(dictLink);
+    a.slots = {};
+    a.compact = true;
 }
 
 template <typename F>
