@@ -87,6 +87,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
     connect(N9, &QAction::triggered, this, guarded([this] { N9Click(); }));
     connect(N10, &QAction::triggered, this, guarded([this] { N10Click(); }));
 
+    createDialogs();
     Memo1->setFocus(Qt::OtherFocusReason);
 }
 
@@ -155,14 +156,3 @@ void TForm1::N23Click() { FindDialog1Find(); }
 void TForm1::N24Click() {}
 void TForm1::N13Click() {}
 
-// Focused-pane commands, clipboard buttons and files.
-void TForm1::N21Click() {}
-void TForm1::N14Click() {}
-void TForm1::N15Click() {}
-void TForm1::N16Click() {}
-void TForm1::N17Click() {}
-void TForm1::N19Click() {}
-void TForm1::BitBtn1Click() {}
-void TForm1::BitBtn2Click() {}
-void TForm1::N2Click() {}
-void TForm1::N4Click() {}

@@ -4,7 +4,12 @@
 
 #include "ui_tform1.h"
 
+class QFileDialog;
 class QLabel;
+
+namespace vb {
+class FontDialog;
+}
 
 // The main window: two panes with their counters and "В буфер" buttons, the top row, the
 // menu. Its controls are its fields, as laid out in tform1.ui; its handlers only route each
@@ -45,10 +50,28 @@ public:
     void N9Click();
     void N10Click();
 
+    // Dialogs of the window; each keeps its settings and last choice between uses.
+    vb::FontDialog* FontDialog1;
+    QFileDialog* OpenDialog1;
+    QFileDialog* SaveDialog1;
+
 protected:
     void closeEvent(QCloseEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     void refreshCounter(vb::PaneEdit* pane, QLabel* label);
+    // The focused-pane rule: the left pane is tested and acted on, then, independently, the
+    // right pane; with the focus elsewhere nothing happens. The test asks which control of
+    // this window holds the focus: right after a modal dialog closes, the window may not be
+    // active again yet, but the focus goes back to that control.
+    template <class Action>
+    void forFocusedPanes(Action action)
+    {
+        if (focusWidget() == Memo1)
+            action(Memo1);
+        if (focusWidget() == Memo2)
+            action(Memo2);
+    }
+    void createDialogs();
 };

@@ -1,0 +1,208 @@
+#include "common/windowset_fixture.h"
+
+#include "panes/fontdialog.h"
+
+#include <QClipboard>
+#include <QComboBox>
+#include <QFontDialog>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTimer>
+
+namespace {
+
+using EditCommands = WindowSetTest;
+
+// Runs `check` on the first visible top-level widget of type T once the event loop runs
+// (inside a modal dialog's own loop).
+template <class T, class F>
+void whenShown(F check, bool* seen = nullptr)
+{
+    QTimer::singleShot(0, [check, seen] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (auto* t = qobject_cast<T*>(w); t && t->isVisible()) {
+                if (seen)
+                    *seen = true;
+                check(t);
+                return;
+            }
+        }
+    });
+}
+
+TEST_F(EditCommands, RightAfterStartPasteGoesIntoTheLeftPane)
+{
+    QApplication::clipboard()->setText(QStringLiteral("вставка"));
+    Form1->N16->trigger();
+    EXPECT_EQ(Form1->Memo1->text(), QStringLiteral("вставка"));
+    EXPECT_EQ(Form1->Memo2->text(), QString());
+}
+
+TEST_F(EditCommands, WithTheFocusOffThePanesTheCommandsDoNothing)
+{
+    QApplication::clipboard()->setText(QStringLiteral("x"));
+    Form1->Memo1->setWholeText(QStringLiteral("left"));
+    Form1->Memo2->setWholeText(QStringLiteral("right"));
+    const auto focusEdit1 = [] { Form1->Edit1->setFocus(); };
+    const auto clickButton = [] { QTest::mouseClick(Form1->BitBtn2, Qt::LeftButton); };
+    const auto focusChecker = [] { Form1->ComboBox1->setFocus(); };
+    for (const auto& moveFocus : {std::function<void()>(focusEdit1), std::function<void()>(clickButton),
+                                  std::function<void()>(focusChecker)}) {
+        moveFocus();
+        ASSERT_FALSE(Form1->Memo1->hasFocus());
+        ASSERT_FALSE(Form1->Memo2->hasFocus());
+        QApplication::clipboard()->setText(QStringLiteral("x"));
+        for (QAction* a : {Form1->N16, Form1->N14, Form1->N17, Form1->N21})
+            a->trigger();
+        bool dialogSeen = false;
+        whenShown<vb::FontDialog>([](vb::FontDialog* d) { d->reject(); }, &dialogSeen);
+        Form1->N19->trigger();
+        QTest::qWait(20);
+        EXPECT_FALSE(dialogSeen);
+        EXPECT_EQ(Form1->Memo1->text(), QStringLiteral("left"));
+        EXPECT_EQ(Form1->Memo2->text(), QStringLiteral("right"));
+        EXPECT_EQ(Form1->Memo1->selLength(), 0);
+    }
+    EXPECT_EQ(Form1->Edit1->text(), QString());
+}
+
+TEST_F(EditCommands, TheMenuBarDoesNotTakeTheFocusFromThePane)
+{
+    QApplication::clipboard()->setText(QStringLiteral("через меню"));
+    Form1->Memo2->setFocus();
+    QMenuBar* bar = Form1->menuBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(Form1->N6->menuAction()).center());
+    ASSERT_TRUE(QTest::qWaitFor([] { return Form1->N6->isVisible(); }));
+    QTest::mouseClick(Form1->N6, Qt::LeftButton, {}, Form1->N6->actionGeometry(Form1->N16).center());
+    EXPECT_EQ(Form1->Memo2->text(), QStringLiteral("через меню"));
+    EXPECT_EQ(Form1->focusWidget(), Form1->Memo2);
+}
+
+TEST_F(EditCommands, UndoIsOneLevelAndASecondUndoRevertsTheFirst)
+{
+    typeText(Form1->Memo1, QStringLiteral("abc"));
+    Form1->Memo1->moveCursor(QTextCursor::Start);
+    typeText(Form1->Memo1, QStringLiteral("X"));
+    Form1->N21->trigger();
+    EXPECT_EQ(Form1->Memo1->text(), QStringLiteral("abc"));
+    Form1->N21->trigger();
+    EXPECT_EQ(Form1->Memo1->text(), QStringLiteral("Xabc"));
+    Form1->N21->trigger();
+    Form1->N21->trigger();
+    Form1->N21->trigger();
+    EXPECT_EQ(Form1->Memo1->text(), QStringLiteral("abc"));   // never further back than one
+    QTest::keyClick(Form1->Memo1, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Form1->Memo1->text(), QStringLiteral("Xabc"));  // Ctrl+Z is the same undo
+}
+
+TEST_F(EditCommands, CutPasteAndDeleteAreUndoableAndAWholeTextSetLeavesNothingToUndo)
+{
+    Form1->Memo1->setWholeText(QStringLiteral("one two"));
+    Form1->N21->trigger();
+    EXPECT_EQ(Form1->Memo1->text(), QStringLiteral("one two"));
+    Form1->Memo1->setSelStart(0);
+    Form1->Memo1->setSelLength(4);
+    Form1->N14->trigger();
+    EXPECT_EQ(Form1->Memo1->text(), QStringLiteral("two"));
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("one "));
+    Form1->N21->trigger();
+    EXPECT_EQ(Form1->Memo1->text(), QStringLiteral("one two"));
+    Form1->Memo1->moveCursor(QTextCursor::End);
+    QTest::keyClick(Form1->Memo1, Qt::Key_Backspace);
+    EXPECT_EQ(Form1->Memo1->text(), QStringLiteral("one tw"));
+    Form1->N21->trigger();
+    EXPECT_EQ(Form1->Memo1->text(), QStringLiteral("one two"));
+}
+
+TEST_F(EditCommands, TheContextMenuUndoIsTheSameOneLevelUndoAndHasNoRedo)
+{
+    typeText(Form1->Memo1, QStringLiteral("ctx"));
+    const auto undoFromMenu = [] {
+        QStringList names;
+        QTimer::singleShot(0, [&names] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            ASSERT_NE(menu, nullptr);
+            for (QAction* a : menu->actions())
+                names << a->objectName();
+            for (QAction* a : menu->actions())
+                if (a->objectName() == QLatin1String("edit-undo"))
+                    a->trigger();
+            menu->close();
+        });
+        QContextMenuEvent ev(QContextMenuEvent::Mouse, QPoint(10, 10),
+                             Form1->Memo1->viewport()->mapToGlobal(QPoint(10, 10)));
+        QApplication::sendEvent(Form1->Memo1->viewport(), &ev);
+        return names;
+    };
+    const QStringList names = undoFromMenu();
+    EXPECT_TRUE(names.contains(QStringLiteral("edit-undo")));
+    EXPECT_FALSE(names.contains(QStringLiteral("edit-redo")));
+    EXPECT_EQ(Form1->Memo1->text(), QString());
+    undoFromMenu();
+    EXPECT_EQ(Form1->Memo1->text(), QStringLiteral("ctx"));
+}
+
+TEST_F(EditCommands, CopyWithoutASelectionKeepsTheClipboardAndSelectAllSelectsEverything)
+{
+    Form1->Memo1->setWholeText(QStringLiteral("text\nmore"));
+    QApplication::clipboard()->setText(QStringLiteral("before"));
+    Form1->N15->trigger();
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("before"));
+    Form1->N14->trigger();
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("before"));
+    EXPECT_EQ(Form1->Memo1->text(), QStringLiteral("text\nmore"));
+    Form1->N17->trigger();
+    EXPECT_EQ(Form1->Memo1->selStart(), 0);
+    EXPECT_EQ(Form1->Memo1->selLength(), 9);
+    Form1->N15->trigger();
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("text\nmore"));
+}
+
+TEST_F(EditCommands, ToClipboardCopiesTheWholePaneWhateverHoldsTheFocus)
+{
+    Form1->Memo2->setWholeText(QStringLiteral("правый\u00a0текст\nстрока"));
+    Form1->Memo1->setFocus();
+    QTest::mouseClick(Form1->BitBtn2, Qt::LeftButton);
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("правый\u00a0текст\nстрока"));
+    EXPECT_EQ(QApplication::focusWidget(), Form1->BitBtn2);
+    QTest::mouseClick(Form1->BitBtn1, Qt::LeftButton);     // empty left pane: empty text
+    EXPECT_EQ(QApplication::clipboard()->text(), QString());
+}
+
+TEST_F(EditCommands, FontDialogStartsFromItsOwnFontAndCancelChangesNothing)
+{
+    vb::FontDialog* dialog = Form1->FontDialog1;
+    const QFont paneFont = Form1->Memo2->font();
+    QFont chosen(QStringLiteral("Liberation Serif"));
+    chosen.setPixelSize(20);
+    chosen.setStrikeOut(true);
+    chosen.setUnderline(true);
+
+    Form1->Memo1->setFocus();
+    whenShown<vb::FontDialog>([&](vb::FontDialog* d) {
+        d->fontChooser()->setCurrentFont(chosen);
+        d->colourChooser()->setCurrentIndex(d->colourChooser()->findData(QColor(255, 0, 0)));
+        d->accept();
+    });
+    Form1->N19->trigger();
+    EXPECT_EQ(Form1->Memo1->font().family(), QStringLiteral("Liberation Serif"));
+    EXPECT_TRUE(Form1->Memo1->font().strikeOut());
+    EXPECT_TRUE(Form1->Memo1->font().underline());
+    EXPECT_EQ(Form1->Memo1->palette().color(QPalette::Text), QColor(255, 0, 0));
+    EXPECT_EQ(Form1->Memo2->font(), paneFont);   // the other pane keeps its own
+
+    // The next use, for the right pane, starts from the font confirmed for the left one.
+    Form1->Memo2->setFocus();
+    QString offered;
+    whenShown<vb::FontDialog>([&](vb::FontDialog* d) {
+        offered = d->fontChooser()->currentFont().family();
+        d->reject();
+    });
+    Form1->N19->trigger();
+    EXPECT_EQ(offered, QStringLiteral("Liberation Serif"));
+    EXPECT_EQ(Form1->Memo2->font(), paneFont);
+    EXPECT_EQ(dialog->font().family(), QStringLiteral("Liberation Serif"));
+    EXPECT_EQ(Form1->focusWidget(), Form1->Memo2);
+}
+
+} // namespace
