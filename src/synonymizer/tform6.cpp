@@ -1,7 +1,17 @@
 #include "synonymizer/tform6.h"
 
 #include "frame/failurebox.h"
+#include "frame/tform1.h"
 #include "frame/windowset.h"
+#include "panes/textfile.h"
+#include "synonymizer/pass.h"
+
+namespace {
+
+const QString kLeftPane = QStringLiteral("Левое окно");
+const QString kRightPane = QStringLiteral("Правое окно");
+
+} // namespace
 
 TForm6::TForm6(QWidget* parent) : QWidget(parent)
 {
@@ -23,7 +33,7 @@ TForm6::TForm6(QWidget* parent) : QWidget(parent)
     green.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(0, 128, 0).lighter(170));
     Button3->setPalette(green);
 
-    ComboBox1->addItems({QStringLiteral("Левое окно"), QStringLiteral("Правое окно")});
+    ComboBox1->addItems({kLeftPane, kRightPane});
     ComboBox1->setText(QString());
 
     using vb::guarded;
@@ -33,16 +43,41 @@ TForm6::TForm6(QWidget* parent) : QWidget(parent)
     connect(Button3, &QPushButton::clicked, this, guarded([this] { Button3Click(); }));
 }
 
-void TForm6::FormCreate() {}
+void TForm6::FormCreate()
+{
+    // The dictionary as it is at start-up; passes read the file afresh each time.
+    vb::paneLoad(*Memo2, vb::syn::resolveCaseInsensitive(QStringLiteral("data/voc.txt")));
+}
 
 void TForm6::ComboBox1Change()
 {
+    // Once the target text has been non-empty, both buttons stay enabled.
     if (!ComboBox1->text().isEmpty()) {
         Button1->setEnabled(true);
         Button3->setEnabled(true);
     }
 }
 
-void TForm6::Button1Click() {}
-void TForm6::Button2Click() { hide(); }
-void TForm6::Button3Click() {}
+void TForm6::Button1Click()
+{
+    // Two independent tests on the exact text; at most one pass per click.
+    if (ComboBox1->text() == kLeftPane)
+        vb::syn::synonymizationPass(*Form1->Memo1, *Memo1);
+    if (ComboBox1->text() == kRightPane)
+        vb::syn::synonymizationPass(*Form1->Memo2, *Memo1);
+}
+
+void TForm6::Button2Click()
+{
+    hide();
+}
+
+void TForm6::Button3Click()
+{
+    // The result as it stands now, with the user's edits; the pane gets it as a whole-text
+    // set, so it has nothing to undo afterwards.
+    if (ComboBox1->text() == kLeftPane)
+        Form1->Memo1->setWholeText(Memo1->text());
+    if (ComboBox1->text() == kRightPane)
+        Form1->Memo2->setWholeText(Memo1->text());
+}

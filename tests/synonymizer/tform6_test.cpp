@@ -1,0 +1,205 @@
+#include "common/windowset_fixture.h"
+
+#include "synonymizer/generator.h"
+#include "synonymizer/tform6.h"
+
+#include <QFile>
+
+namespace {
+
+class SynonymizerWindow : public WindowSetTest {
+protected:
+    void prepareFolder(const QString& path) override
+    {
+        QDir(path).mkpath(QStringLiteral("data"));
+        QFile f(path + QStringLiteral("/data/Voc.txt"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("big|large|huge\r\nfast|quick");
+    }
+    void SetUp() override
+    {
+        WindowSetTest::SetUp();
+        // Each test starts as the first pass of a program run.
+        vb::syn::programGenerator().setState(0);
+        vb::showWindow(Form6);
+    }
+    static QByteArray fileBytes(const QString& name)
+    {
+        QFile f(name);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    }
+    // Chooses the target by typing its capital first letter into the empty field.
+    void chooseTarget(const QString& firstLetter)
+    {
+        Form6->ComboBox1->setFocus();
+        Form6->ComboBox1->lineEdit()->selectAll();
+        typeText(Form6->ComboBox1, firstLetter);
+    }
+};
+
+TEST_F(SynonymizerWindow, ShowsTheDictionaryAndStartsWithBothActionButtonsDisabled)
+{
+    EXPECT_EQ(Form6->Memo2->text(), QStringLiteral("big|large|huge\nfast|quick"));
+    EXPECT_TRUE(Form6->Memo2->isReadOnly());
+    EXPECT_FALSE(Form6->Button1->isEnabled());
+    EXPECT_FALSE(Form6->Button3->isEnabled());
+    EXPECT_TRUE(Form6->Button2->isEnabled());
+    EXPECT_EQ(Form6->ComboBox1->text(), QString());
+    EXPECT_EQ(Form6->Button2->palette().color(QPalette::ButtonText), QColor(255, 0, 0));
+    EXPECT_EQ(Form6->Button3->palette().color(QPalette::Active, QPalette::ButtonText), QColor(0, 128, 0));
+    EXPECT_TRUE(failures.isEmpty());
+}
+
+// The worked example: the first pass of a run over two lines, through the window.
+TEST_F(SynonymizerWindow, TheWorkedExampleGivesItsResultAndScratchFilesByteForByte)
+{
+    Form1->Memo1->setWholeText(QStringLiteral("a big house was built fast\nbig big fast"));
+    chooseTarget(QStringLiteral("Л"));
+    ASSERT_EQ(Form6->ComboBox1->text(), QStringLiteral("Левое окно"));
+    QTest::mouseClick(Form6->Button1, Qt::LeftButton);
+    EXPECT_TRUE(failures.isEmpty()) << failures.join(u'|').toStdString();
+    EXPECT_EQ(fileBytes("data/PrayIn.txt"), QByteArray("a big house was built fast\r\nbig big fast"));
+    EXPECT_EQ(fileBytes("data/PrayOut.txt"),
+              QByteArray("a large house was built quick\r\nlarge big quick\r\n"));
+    EXPECT_EQ(Form6->Memo1->text(), QStringLiteral("a large house was built quick\nlarge big quick\n"));
+    EXPECT_EQ(Form1->Memo1->text(), QStringLiteral("a big house was built fast\nbig big fast"));
+    EXPECT_EQ(vb::syn::programGenerator().state(), 1828254910u);
+
+    // A second pass continues the sequence of the run.
+    QTest::mouseClick(Form6->Button1, Qt::LeftButton);
+    EXPECT_NE(vb::syn::programGenerator().state(), 1828254910u);
+}
+
+TEST_F(SynonymizerWindow, ApplyReplacesOnlyTheChosenPaneWithTheEditedResult)
+{
+    Form1->Memo1->setWholeText(QStringLiteral("left big"));
+    Form1->Memo2->setWholeText(QStringLiteral("right"));
+    chooseTarget(QStringLiteral("Л"));
+    QTest::mouseClick(Form6->Button1, Qt::LeftButton);
+    EXPECT_EQ(Form6->Memo1->text(), QStringLiteral("left large\n"));
+    // the user edits the result, then applies it to the right pane
+    Form6->Memo1->moveCursor(QTextCursor::End);
+    typeText(Form6->Memo1, QStringLiteral("ещё"));
+    chooseTarget(QStringLiteral("П"));
+    ASSERT_EQ(Form6->ComboBox1->text(), QStringLiteral("Правое окно"));
+    QTest::mouseClick(Form6->Button3, Qt::LeftButton);
+    EXPECT_EQ(Form1->Memo2->text(), QStringLiteral("left large\nещё"));
+    EXPECT_EQ(Form1->Memo1->text(), QStringLiteral("left big"));
+    EXPECT_EQ(Form1->Label2->text(), QStringLiteral("12"));   // the live counter follows
+    Form1->Memo2->setFocus();
+    Form1->N21->trigger();                                     // nothing to undo
+    EXPECT_EQ(Form1->Memo2->text(), QStringLiteral("left large\nещё"));
+}
+
+TEST_F(SynonymizerWindow, ApplyBeforeAnyPassEmptiesTheChosenPane)
+{
+    Form1->Memo2->setWholeText(QStringLiteral("will be gone"));
+    chooseTarget(QStringLiteral("П"));
+    QTest::mouseClick(Form6->Button3, Qt::LeftButton);
+    EXPECT_EQ(Form1->Memo2->text(), QString());
+}
+
+TEST_F(SynonymizerWindow, OnlyTheExactItemTextNamesAPaneAndTheButtonsStayEnabled)
+{
+    Form1->Memo1->setWholeText(QStringLiteral("big"));
+    Form1->Memo2->setWholeText(QStringLiteral("big"));
+    chooseTarget(QStringLiteral("л"));   // small letter: completed, but names no pane
+    EXPECT_EQ(Form6->ComboBox1->text(), QStringLiteral("левое окно"));
+    EXPECT_TRUE(Form6->Button1->isEnabled());
+    EXPECT_TRUE(Form6->Button3->isEnabled());
+    QTest::mouseClick(Form6->Button1, Qt::LeftButton);
+    QTest::mouseClick(Form6->Button3, Qt::LeftButton);
+    EXPECT_FALSE(QFile::exists("data/PrayIn.txt"));
+    EXPECT_EQ(Form1->Memo1->text(), QStringLiteral("big"));
+
+    Form6->ComboBox1->setText(QStringLiteral("Левое окно "));   // a space more
+    QTest::mouseClick(Form6->Button1, Qt::LeftButton);
+    EXPECT_FALSE(QFile::exists("data/PrayIn.txt"));
+
+    Form6->ComboBox1->setFocus();
+    Form6->ComboBox1->lineEdit()->selectAll();
+    QTest::keyClick(Form6->ComboBox1, Qt::Key_Delete);
+    EXPECT_EQ(Form6->ComboBox1->text(), QString());
+    EXPECT_TRUE(Form6->Button1->isEnabled());
+    EXPECT_TRUE(Form6->Button3->isEnabled());
+    EXPECT_EQ(vb::syn::programGenerator().state(), 0u);
+}
+
+TEST_F(SynonymizerWindow, ExitHidesTheWindowAndShowingItAgainKeepsItsState)
+{
+    chooseTarget(QStringLiteral("П"));
+    Form6->Memo1->setWholeText(QStringLiteral("result"));
+    QTest::mouseClick(Form6->Button2, Qt::LeftButton);
+    EXPECT_FALSE(Form6->isVisible());
+    QTest::mouseClick(Form1->Button1, Qt::LeftButton);
+    EXPECT_TRUE(Form6->isVisible());
+    EXPECT_EQ(Form6->ComboBox1->text(), QStringLiteral("Правое окно"));
+    EXPECT_EQ(Form6->Memo1->text(), QStringLiteral("result"));
+    EXPECT_TRUE(Form6->Button1->isEnabled());
+}
+
+TEST_F(SynonymizerWindow, AFailedPassReportsItsTextAndLeavesBothPanes)
+{
+    Form1->Memo2->setWholeText(QStringLiteral("big"));
+    Form6->Memo1->setWholeText(QStringLiteral("previous result"));
+    QFile::remove("data/Voc.txt");
+    chooseTarget(QStringLiteral("П"));
+    QTest::mouseClick(Form6->Button1, Qt::LeftButton);
+    EXPECT_EQ(failures, QStringList{QStringLiteral("File not found.")});
+    EXPECT_EQ(Form6->Memo1->text(), QStringLiteral("previous result"));
+    EXPECT_EQ(Form1->Memo2->text(), QStringLiteral("big"));
+    // the dictionary pane still shows the file as it was at start-up
+    EXPECT_EQ(Form6->Memo2->text(), QStringLiteral("big|large|huge\nfast|quick"));
+}
+
+class SynonymizerWindowWithoutData : public WindowSetTest {
+protected:
+    void prepareFolder(const QString&) override {}
+    void SetUp() override
+    {
+        oldDir_ = QDir::currentPath();
+        ASSERT_TRUE(dir_.isValid());
+        QDir::setCurrent(dir_.path());
+        vb::setFailureReporter([this](const QString& t) {
+            failures.append(t);
+            mainWindowVisibleAtFailure = Form1 && Form1->isVisible();
+        });
+        vb::createWindowSet();
+        vb::showWindow(Form1);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(Form1));
+    }
+    bool mainWindowVisibleAtFailure = true;
+};
+
+TEST_F(SynonymizerWindowWithoutData, AMissingDictionaryIsReportedBeforeTheMainWindowAndStartUpGoesOn)
+{
+    ASSERT_EQ(failures.size(), 1);
+    EXPECT_EQ(failures.first(), QStringLiteral("Cannot open file \"%1/data/voc.txt\". No such file or directory.")
+                                    .arg(QDir::currentPath()));
+    EXPECT_FALSE(mainWindowVisibleAtFailure);
+    EXPECT_TRUE(Form1->isVisible());
+    EXPECT_EQ(Form6->Memo2->text(), QString());
+}
+
+class SynonymizerWindowUpperCaseName : public SynonymizerWindow {
+protected:
+    void prepareFolder(const QString& path) override
+    {
+        QDir(path).mkpath(QStringLiteral("data"));
+        QFile f(path + QStringLiteral("/data/VOC.TXT"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("\xEC\xE0\xEB\xFB\xE9|\xEA\xF0\xEE\xF5\xE0");   // Windows-1251: малый|кроха
+    }
+};
+
+TEST_F(SynonymizerWindowUpperCaseName, FindsTheDictionaryWhateverTheCaseOfItsNameAndDecodesIt)
+{
+    EXPECT_TRUE(failures.isEmpty());
+    EXPECT_EQ(Form6->Memo2->text(), QStringLiteral("малый|кроха"));
+    Form1->Memo1->setWholeText(QStringLiteral("малый"));
+    chooseTarget(QStringLiteral("Л"));
+    QTest::mouseClick(Form6->Button1, Qt::LeftButton);
+    EXPECT_EQ(Form6->Memo1->text(), QStringLiteral("кроха\n"));
+}
+
+} // namespace
