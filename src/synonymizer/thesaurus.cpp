@@ -48,7 +48,10 @@ std::vector<ThesaurusEntry> parseThesaurus(const QByteArray& bytes)
         QSet<QString> seen{entry.word};
         for (int i = 0; i < count && nextLine(line); ++i) {
             const QStringList fields = QString(decoder.decode(line)).split(u'|');
-            // fields[0] is the kind, "(синоним)" and the like
+            // fields[0] is the kind. Only synonyms go into a group: an antonym ("(антоним)")
+            // or a related or similar term would change what the text says.
+            if (fields.isEmpty() || fields.first() != QStringLiteral("(синоним)"))
+                continue;
             for (qsizetype f = 1; f < fields.size(); ++f) {
                 const QString& synonym = fields[f];
                 if (synonym.isEmpty() || seen.contains(synonym))

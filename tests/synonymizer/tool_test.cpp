@@ -236,12 +236,15 @@ TEST_F(SynonymizerDefaultDictionary, RussianTextChangesOnlyWholeWords)
     EXPECT_EQ(QString::fromUtf8(run.out), result);
 }
 
-TEST(SynonymizerThesaurus, EntriesBecomeGroups)
+TEST(SynonymizerThesaurus, SynonymEntriesBecomeGroupsAndOtherKindsAreLeftOut)
 {
-    const QByteArray koi8 = QByteArray("KOI8-R\n") + QByteArray("\xc4\xcf\xcd|2\n") // дом
-                            + "(noun)|\xda\xc4\xc1\xce\xc9\xc5|\xc4\xcf\xcd|'q'\n"  // здание|дом|'q'
-                            + "(noun)|\xda\xc4\xc1\xce\xc9\xc5|\xd1\n"              // здание|я
-                            + "\xd1|1\n(x)|\xcf\xce\n";                             // я: он
+    const QByteArray syn = "(\xd3\xc9\xce\xcf\xce\xc9\xcd)";   // (синоним)
+    const QByteArray ant = "(\xc1\xce\xd4\xcf\xce\xc9\xcd)";   // (антоним)
+    const QByteArray koi8 = QByteArray("KOI8-R\n") + QByteArray("\xc4\xcf\xcd|3\n") // дом
+                            + syn + "|\xda\xc4\xc1\xce\xc9\xc5|\xc4\xcf\xcd|'q'\n"  // здание|дом|'q'
+                            + syn + "|\xda\xc4\xc1\xce\xc9\xc5|\xd1\n"              // здание|я
+                            + ant + "|\xd5\xcc\xc9\xc3\xc1\n"                          // улица
+                            + "\xd1|1\n" + syn + "|\xcf\xce\n";                         // я: он
     QStringDecoder probe("KOI8-R");
     if (!probe.isValid())
         GTEST_SKIP() << "this Qt has no KOI8-R";
