@@ -3,7 +3,8 @@
 #include <QHash>
 
 #include <algorithm>
-#include <queue>
+#include <bit>
+#include <functional>
 
 namespace vb::syn {
 
@@ -102,24 +103,6 @@ struct CompiledTable::Automaton {
         }
     }
 };
-
-void CompiledTable::Scratch::touch(std::int32_t c)
-{
-    if (!touched[std::size_t(c)]) {
-        touched[std::size_t(c)] = 1;
-        touchedList.push_back(c);
-    }
-}
-
-void CompiledTable::Scratch::reset()
-{
-    for (const std::int32_t c : touchedList) {
-        count[std::size_t(c)] = 0;
-        active[std::size_t(c)] = 0;
-        touched[std::size_t(c)] = 0;
-    }
-    touchedList.clear();
-}
 
 CompiledTable::~CompiledTable() = default;
 
@@ -307,6 +290,54 @@ CompiledTable::CompiledTable(const SynonymTable& table) : automaton_(std::make_u
     a.dictLink = std::move(dictLink);
     a.slots = {};
     a.compact = true;
+
+    // Keys: the states that end a candidate form a forest by their nearest output link (the
+    // longest shorter candidate that is a suffix); numbered depth first, each candidate's
+    // subtree (the states where it ends) is one range.
+    std::vector<std::int32_t> linkKids(states + 1, 0);
+    for (std::size_t v = 0; v < states; ++v) {
+        if (a.output[v] >= 0 && a.dictLink[v] >= 0)
+            ++linkKids[std::size_t(a.dictLink[v]) + 1];
+    }
+    for (std::size_t v = 0; v < states; ++v)
+        linkKids[v + 1] += linkKids[v];
+    std::vector<std::int32_t> linkKid(static_cast<std::size_t>(linkKids[states]));
+    {
+        std::vector<std::int32_t> fillAt(linkKids.begin(), linkKids.end() - 1);
+        for (std::size_t v = 0; v < states; ++v) {
+            if (a.output[v] >= 0 && a.dictLink[v] >= 0)
+                linkKid[std::size_t(fillAt[std::size_t(a.dictLink[v])]++)] = std::int32_t(v);
+        }
+    }
+    std::vector<std::int32_t> keyOf(states, -1);
+    candKey_.assign(candWord_.size(), 0);
+    candKeySpan_.assign(candWord_.size(), 0);
+    std::int32_t nextKey = 0;
+    std::vector<std::pair<std::int32_t, bool>> walk; // (state, leaving)
+    for (std::size_t v = 0; v < states; ++v) {
+        if (a.output[v] < 0 || a.dictLink[v] >= 0)
+            continue; // not a root of the forest
+        walk.push_back({std::int32_t(v), false});
+        while (!walk.empty()) {
+            const auto [t, leaving] = walk.back();
+            walk.pop_back();
+            const auto c = std::size_t(a.output[std::size_t(t)]);
+            if (leaving) {
+                candKeySpan_[c] = std::uint32_t(nextKey - candKey_[c]);
+                continue;
+            }
+            keyOf[std::size_t(t)] = nextKey;
+            candKey_[c] = nextKey++;
+            walk.push_back({t, true});
+            for (std::int32_t i = linkKids[std::size_t(t)]; i < linkKids[std::size_t(t) + 1]; ++i)
+                walk.push_back({linkKid[std::size_t(i)], false});
+        }
+    }
+    stateKey_.assign(states, -1);
+    for (std::size_t v = 0; v < states; ++v) {
+        const std::int32_t o = a.output[v] >= 0 ? std::int32_t(v) : a.dictLink[v];
+        stateKey_[v] = o >= 0 ? keyOf[std::size_t(o)] : -1;
+    }
 }
 
 template <typename F>
@@ -318,140 +349,444 @@ void CompiledTable::forEachOutput(std::int32_t state, F&& onWord) const
         onWord(a.output[std::size_t(t)]);
 }
 
-template <typename F>
-void CompiledTable::replaceAt(QString& line, qsizetype at, qsizetype oldLength, const QString& replacement,
-                              Scratch& sc, F&& onWordCounted) const
+namespace {
+
+// A piece of a line: its characters, the automaton's state after each and that state's key.
+struct Block {
+    std::vector<char16_t> text;
+    std::vector<std::int32_t> states;
+    std::vector<std::int32_t> keys;
+    qsizetype size() const { return qsizetype(text.size()); }
+};
+
+// A candidate's next flat position waiting in the queue.
+struct Entry {
+    std::int32_t position;
+    std::int32_t candidate;
+    std::int32_t index; // into positions_
+    bool operator>(const Entry& o) const { return position > o.position; }
+};
+
+// Where the automaton ran again after a replacement, beyond the replaced stretch.
+struct Rescanned {
+    std::int32_t block;
+    std::int32_t at;
+    std::int32_t state;
+};
+
+// Replaces v[at, at + oldLength) by n values from `from`.
+template <typename T>
+void splice(std::vector<T>& v, std::size_t at, std::size_t oldLength, const T* from, std::size_t n)
 {
-    // States before `at` stay. From `at` on the automaton runs over the new text until its
-    // state equals the old one at the same place of the old text: from there on everything
-    // agrees. Words ending in the old stretch are uncounted, those in the new one counted
-    // (a word ending in both is uncounted and counted again).
-    const Automaton& a = *automaton_;
-    std::vector<std::int32_t>& states = sc.states;
-    std::vector<std::int32_t>& fresh = sc.changed;
-    fresh.clear();
-    const qsizetype oldSize = line.size();
-    const qsizetype delta = replacement.size() - oldLength;
-    const qsizetype newSize = oldSize + delta;
-    const char16_t* oldUnits = reinterpret_cast<const char16_t*>(line.utf16());
-    const char16_t* newUnits = reinterpret_cast<const char16_t*>(replacement.utf16());
-    const qsizetype insertedEnd = at + replacement.size();
-    std::int32_t s = at > 0 ? states[std::size_t(at - 1)] : 0;
-    for (qsizetype i = at; i < newSize; ++i) {
-        const bool inserted = i < insertedEnd;
-        s = a.step(s, inserted ? newUnits[i - at] : oldUnits[i - delta]);
-        fresh.push_back(s);
-        if (!inserted && s == states[std::size_t(i - delta)])
+    if (n > oldLength)
+        v.insert(v.begin() + std::ptrdiff_t(at + oldLength), n - oldLength, T{});
+    else if (n < oldLength)
+        v.erase(v.begin() + std::ptrdiff_t(at + n), v.begin() + std::ptrdiff_t(at + oldLength));
+    std::copy(from, from + n, v.begin() + std::ptrdiff_t(at));
+}
+
+// The first index whose key lies in [low, low + span), or -1.
+qsizetype findKey(const std::vector<std::int32_t>& keys, std::int32_t low, std::uint32_t span)
+{
+    const std::int32_t* k = keys.data();
+    const auto n = qsizetype(keys.size());
+    qsizetype i = 0;
+    // Whole chunks first, without an early exit inside, so that the compiler vectorizes them.
+    for (; i + 16 <= n; i += 16) {
+        bool any = false;
+        for (qsizetype j = 0; j < 16; ++j)
+            any |= std::uint32_t(k[i + j] - low) < span;
+        if (any)
             break;
     }
-    const auto oldSpan = std::size_t(qsizetype(fresh.size()) - delta);
-    const auto from = std::size_t(at);
-    for (std::size_t j = from; j < from + oldSpan; ++j)
-        forEachOutput(states[j], [&](std::int32_t m) { --sc.count[std::size_t(m)]; });
-    for (const std::int32_t t : fresh)
-        forEachOutput(t, [&](std::int32_t m) {
-            sc.touch(m);
-            onWordCounted(m);
-        });
-
-    if (fresh.size() > oldSpan)
-        states.insert(states.begin() + std::ptrdiff_t(from + oldSpan), fresh.size() - oldSpan, 0);
-    else
-        states.erase(states.begin() + std::ptrdiff_t(from + fresh.size()),
-                     states.begin() + std::ptrdiff_t(from + oldSpan));
-    std::copy(fresh.begin(), fresh.end(), states.begin() + std::ptrdiff_t(from));
-    line.replace(at, oldLength, replacement);
+    for (; i < n; ++i) {
+        if (std::uint32_t(k[i] - low) < span)
+            return i;
+    }
+    return -1;
 }
 
-std::unique_ptr<CompiledTable::Scratch> CompiledTable::makeScratch() const
+} // namespace
+
+struct CompiledTable::Scratch::Impl {
+    qsizetype blockUnits = kBlockUnits;
+    std::vector<std::int32_t> count;  // occurrences of each candidate in the current line
+    std::vector<std::uint8_t> active; // the candidate has one entry in the queue
+    std::vector<std::uint8_t> touched;
+    std::vector<std::int32_t> touchedList;
+    std::vector<Entry> queue; // a heap, least position on top
+
+    std::vector<Block> blocks;       // kept from line to line for their memory
+    std::size_t used = 0;            // blocks of the current line
+    std::vector<std::int32_t> order; // blocks in line order
+    std::vector<std::int32_t> rank;  // place of each block in line order
+    bool inOrder = true;             // order[i] == i
+    qsizetype target = 0;            // block size for the current line
+    // With more than one block: for every candidate a row of bits, one per block, set when
+    // the candidate may end in that block. A clear bit is always right; a set one may be
+    // left over from a word that has gone, and is cleared when a search finds nothing.
+    std::vector<std::uint64_t> bits;
+    std::size_t rowWords = 0;
+
+    std::vector<std::int32_t> fresh;
+    std::vector<std::int32_t> freshKeys;
+    std::vector<Rescanned> rescanned;
+
+    void touch(std::int32_t c)
+    {
+        if (!touched[std::size_t(c)]) {
+            touched[std::size_t(c)] = 1;
+            touchedList.push_back(c);
+        }
+    }
+    void reset()
+    {
+        for (const std::int32_t c : touchedList) {
+            count[std::size_t(c)] = 0;
+            active[std::size_t(c)] = 0;
+            touched[std::size_t(c)] = 0;
+            if (rowWords > 0)
+                std::fill_n(bits.begin() + std::ptrdiff_t(std::size_t(c) * rowWords), rowWords, 0);
+        }
+        touchedList.clear();
+        queue.clear();
+    }
+};
+
+CompiledTable::Scratch::Scratch(const CompiledTable& table, qsizetype blockUnits) : d(std::make_unique<Impl>())
 {
-    auto s = std::make_unique<Scratch>();
-    s->count.assign(candWord_.size(), 0);
-    s->active.assign(candWord_.size(), 0);
-    s->touched.assign(candWord_.size(), 0);
-    return s;
+    d->blockUnits = std::max<qsizetype>(1, blockUnits);
+    d->count.assign(table.candWord_.size(), 0);
+    d->active.assign(table.candWord_.size(), 0);
+    d->touched.assign(table.candWord_.size(), 0);
 }
+
+CompiledTable::Scratch::~Scratch() = default;
+
+std::unique_ptr<CompiledTable::Scratch> CompiledTable::makeScratch(qsizetype blockUnits) const
+{
+    return std::make_unique<Scratch>(*this, blockUnits);
+}
+
+// One line's substitution.
+struct CompiledTable::Run {
+    const CompiledTable& t;
+    const Automaton& a;
+    Scratch::Impl& d;
+    Generator& gen;
+    std::int32_t current = -1; // the flat position being handled
+    std::uint64_t drawn = 0;   // draws made in this line so far
+
+    Block& block(std::int32_t id) { return d.blocks[std::size_t(id)]; }
+    bool several() const { return d.used > 1; }
+
+    // Queues the first position after `current` of a candidate that has none queued.
+    void activate(std::int32_t c)
+    {
+        if (d.active[std::size_t(c)])
+            return;
+        const auto begin = t.positions_.begin() + t.posStart_[std::size_t(c)];
+        const auto end = t.positions_.begin() + t.posStart_[std::size_t(c) + 1];
+        const auto it = std::upper_bound(begin, end, current);
+        if (it != end) {
+            d.active[std::size_t(c)] = 1;
+            d.queue.push_back({*it, c, std::int32_t(it - t.positions_.begin())});
+            std::push_heap(d.queue.begin(), d.queue.end(), std::greater<Entry>());
+        }
+    }
+    void setBit(std::int32_t c, std::int32_t blockId)
+    {
+        d.bits[std::size_t(c) * d.rowWords + std::size_t(blockId) / 64] |= std::uint64_t(1) << (blockId % 64);
+    }
+    // Counts the candidates ending at `state`, in block `blockId`.
+    void count(std::int32_t state, std::int32_t blockId)
+    {
+        t.forEachOutput(state, [&](std::int32_t c) {
+            d.touch(c);
+            if (d.count[std::size_t(c)]++ == 0)
+                activate(c);
+            if (several())
+                setBit(c, blockId);
+        });
+    }
+    void uncount(std::int32_t state)
+    {
+        t.forEachOutput(state, [&](std::int32_t c) { --d.count[std::size_t(c)]; });
+    }
+    void markBlock(std::int32_t id)
+    {
+        const Block& b = block(id);
+        for (qsizetype i = 0; i < b.size(); ++i) {
+            if (b.keys[std::size_t(i)] >= 0)
+                t.forEachOutput(b.states[std::size_t(i)], [&](std::int32_t c) { setBit(c, id); });
+        }
+    }
+    // Rows wide enough for `blocks` blocks, all bits set again from the line.
+    void rebuildBits(std::size_t blocks)
+    {
+        const std::size_t words = (blocks + 63) / 64;
+        if (words != d.rowWords) {
+            d.rowWords = words;
+            d.bits.assign(t.candWord_.size() * words, 0);
+        }
+        for (std::size_t id = 0; id < d.used; ++id)
+            markBlock(std::int32_t(id));
+    }
+
+    void load(const QString& line)
+    {
+        const qsizetype n = line.size();
+        d.target = std::max(d.blockUnits, (n + 1023) / 1024);
+        const std::size_t blocks = n <= 2 * d.target ? 1 : std::size_t((n + d.target - 1) / d.target);
+        if (d.blocks.size() < blocks)
+            d.blocks.resize(blocks);
+        d.used = blocks;
+        d.order.resize(blocks);
+        d.rank.resize(blocks);
+        d.inOrder = true;
+        const char16_t* units = reinterpret_cast<const char16_t*>(line.utf16());
+        for (std::size_t b = 0; b < blocks; ++b) {
+            d.order[b] = d.rank[b] = std::int32_t(b);
+            const qsizetype from = blocks == 1 ? 0 : qsizetype(b) * d.target;
+            const qsizetype to = blocks == 1 ? n : std::min(n, from + d.target);
+            Block& blk = d.blocks[b];
+            blk.text.assign(units + from, units + to);
+            blk.states.resize(std::size_t(to - from));
+            blk.keys.resize(std::size_t(to - from));
+        }
+        if (several()) {
+            // Room for the blocks that splits add while the line is rewritten.
+            rebuildBits(std::max<std::size_t>(blocks * 2, 64));
+        }
+        std::int32_t s = 0;
+        for (std::size_t b = 0; b < blocks; ++b) {
+            Block& blk = d.blocks[b];
+            for (std::size_t i = 0; i < blk.text.size(); ++i) {
+                s = a.step(s, blk.text[i]);
+                blk.states[i] = s;
+                const std::int32_t key = t.stateKey_[std::size_t(s)];
+                blk.keys[i] = key;
+                if (key >= 0)
+                    count(s, std::int32_t(b));
+            }
+        }
+    }
+
+    QString text() const
+    {
+        qsizetype n = 0;
+        for (std::size_t r = 0; r < d.used; ++r)
+            n += d.blocks[std::size_t(d.order[r])].size();
+        QString line(n, Qt::Uninitialized);
+        auto* out = reinterpret_cast<char16_t*>(line.data());
+        for (std::size_t r = 0; r < d.used; ++r) {
+            const Block& b = d.blocks[std::size_t(d.order[r])];
+            out = std::copy(b.text.begin(), b.text.end(), out);
+        }
+        return line;
+    }
+
+    // The first occurrence of candidate c: its block and the index of its last character.
+    bool findFirst(std::int32_t c, std::int32_t& blockId, qsizetype& end)
+    {
+        const std::int32_t low = t.candKey_[std::size_t(c)];
+        const std::uint32_t span = t.candKeySpan_[std::size_t(c)];
+        if (!several()) {
+            blockId = 0;
+            end = findKey(block(0).keys, low, span);
+            return end >= 0;
+        }
+        std::uint64_t* row = d.bits.data() + std::size_t(c) * d.rowWords;
+        for (;;) {
+            std::int32_t best = -1;
+            for (std::size_t w = 0; w < d.rowWords && (best < 0 || !d.inOrder); ++w) {
+                for (std::uint64_t word = row[w]; word != 0; word &= word - 1) {
+                    const auto id = std::int32_t(w * 64 + std::size_t(std::countr_zero(word)));
+                    if (best < 0 || d.rank[std::size_t(id)] < d.rank[std::size_t(best)])
+                        best = id;
+                    if (d.inOrder)
+                        break;
+                }
+            }
+            if (best < 0)
+                return false;
+            end = findKey(block(best).keys, low, span);
+            if (end >= 0) {
+                blockId = best;
+                return true;
+            }
+            row[std::size_t(best) / 64] &= ~(std::uint64_t(1) << (best % 64));
+        }
+    }
+
+    // The state before index `at` of the block at line place `r`.
+    std::int32_t stateBefore(std::size_t r, qsizetype at)
+    {
+        if (at > 0)
+            return block(d.order[r]).states[std::size_t(at - 1)];
+        while (r-- > 0) {
+            const Block& b = block(d.order[r]);
+            if (b.size() > 0)
+                return b.states.back();
+        }
+        return 0;
+    }
+
+    // Replaces the occurrence of `length` characters that ends at index `end` of block `id`.
+    void replace(std::int32_t id, qsizetype end, qsizetype length, const QString& replacement)
+    {
+        const auto r = std::size_t(d.rank[std::size_t(id)]);
+        qsizetype start = end + 1 - length;
+        // A word that starts in earlier blocks: their characters move to this block's front.
+        for (std::size_t pr = r; start < 0;) {
+            Block& from = block(d.order[--pr]);
+            Block& to = block(id);
+            const qsizetype m = std::min(-start, from.size());
+            const auto cut = std::ptrdiff_t(from.size() - m);
+            to.text.insert(to.text.begin(), from.text.begin() + cut, from.text.end());
+            to.states.insert(to.states.begin(), from.states.begin() + cut, from.states.end());
+            to.keys.insert(to.keys.begin(), from.keys.begin() + cut, from.keys.end());
+            from.text.resize(std::size_t(cut));
+            from.states.resize(std::size_t(cut));
+            from.keys.resize(std::size_t(cut));
+            for (qsizetype i = 0; i < m; ++i) {
+                if (to.keys[std::size_t(i)] >= 0)
+                    t.forEachOutput(to.states[std::size_t(i)], [&](std::int32_t c) { setBit(c, id); });
+            }
+            start += m;
+        }
+
+        // The automaton over the replacement, then over the old text after it until it is
+        // back in the state it had there.
+        const char16_t* units = reinterpret_cast<const char16_t*>(replacement.utf16());
+        std::int32_t s = stateBefore(r, start);
+        d.fresh.clear();
+        d.freshKeys.clear();
+        for (qsizetype j = 0; j < replacement.size(); ++j) {
+            s = a.step(s, units[j]);
+            d.fresh.push_back(s);
+            d.freshKeys.push_back(t.stateKey_[std::size_t(s)]);
+        }
+        d.rescanned.clear();
+        {
+            qsizetype i = start + length;
+            for (std::size_t rr = r; rr < d.used; ++rr, i = 0) {
+                const std::int32_t bid = d.order[rr];
+                const Block& b = block(bid);
+                for (; i < b.size(); ++i) {
+                    const std::int32_t next = a.step(s, b.text[std::size_t(i)]);
+                    if (next == b.states[std::size_t(i)])
+                        goto agreed;
+                    s = next;
+                    d.rescanned.push_back({bid, std::int32_t(i), s});
+                }
+            }
+        agreed:;
+        }
+
+        // Words ending in the old stretch are uncounted, those in the new one counted.
+        Block& b = block(id);
+        for (qsizetype i = start; i < start + length; ++i) {
+            if (b.keys[std::size_t(i)] >= 0)
+                uncount(b.states[std::size_t(i)]);
+        }
+        for (Rescanned& x : d.rescanned) {
+            Block& rb = block(x.block);
+            if (rb.keys[std::size_t(x.at)] >= 0)
+                uncount(rb.states[std::size_t(x.at)]);
+            rb.states[std::size_t(x.at)] = x.state;
+            rb.keys[std::size_t(x.at)] = t.stateKey_[std::size_t(x.state)];
+        }
+        splice(b.text, std::size_t(start), std::size_t(length), units, std::size_t(replacement.size()));
+        splice(b.states, std::size_t(start), std::size_t(length), d.fresh.data(), d.fresh.size());
+        splice(b.keys, std::size_t(start), std::size_t(length), d.freshKeys.data(), d.freshKeys.size());
+        for (std::size_t j = 0; j < d.fresh.size(); ++j) {
+            if (d.freshKeys[j] >= 0)
+                count(d.fresh[j], id);
+        }
+        for (const Rescanned& x : d.rescanned) {
+            if (t.stateKey_[std::size_t(x.state)] >= 0)
+                count(x.state, x.block);
+        }
+        if (b.size() > 2 * d.target)
+            split(id);
+    }
+
+    // Cuts a block that has grown too long in two halves.
+    void split(std::int32_t id)
+    {
+        const auto newId = std::int32_t(d.used);
+        if (d.blocks.size() <= d.used)
+            d.blocks.resize(d.used + 1);
+        Block& b = block(id);
+        Block& tail = block(newId);
+        const auto half = std::ptrdiff_t(b.size() / 2);
+        tail.text.assign(b.text.begin() + half, b.text.end());
+        tail.states.assign(b.states.begin() + half, b.states.end());
+        tail.keys.assign(b.keys.begin() + half, b.keys.end());
+        b.text.resize(std::size_t(half));
+        b.states.resize(std::size_t(half));
+        b.keys.resize(std::size_t(half));
+        const bool hadBits = several();
+        ++d.used;
+        d.order.insert(d.order.begin() + d.rank[std::size_t(id)] + 1, newId);
+        d.rank.resize(d.used);
+        for (std::size_t r = 0; r < d.used; ++r)
+            d.rank[std::size_t(d.order[r])] = std::int32_t(r);
+        d.inOrder = false;
+        if (!hadBits || d.used > d.rowWords * 64)
+            rebuildBits(std::max<std::size_t>(d.used * 2, 64));
+        else
+            markBlock(newId);
+    }
+
+    void rewrite(QString& line)
+    {
+        load(line);
+        bool changed = false;
+        while (!d.queue.empty()) {
+            std::pop_heap(d.queue.begin(), d.queue.end(), std::greater<Entry>());
+            const Entry e = d.queue.back();
+            d.queue.pop_back();
+            const auto c = std::size_t(e.candidate);
+            d.active[c] = 0;
+            if (d.count[c] == 0)
+                continue; // gone from the line; comes back into the queue if a change brings it back
+            current = e.position;
+            const auto p = std::size_t(current);
+            gen.skip(std::uint64_t(current) - drawn);
+            const std::uint32_t k = gen.draw(std::uint32_t(t.flatSize_[p] - 1));
+            drawn = std::uint64_t(current) + 1;
+            if (e.index + 1 < t.posStart_[c + 1]) {
+                d.active[c] = 1;
+                d.queue.push_back({t.positions_[std::size_t(e.index + 1)], e.candidate, e.index + 1});
+                std::push_heap(d.queue.begin(), d.queue.end(), std::greater<Entry>());
+            }
+            const std::int32_t replacementWord = t.flatWord_[std::size_t(t.flatGroup_[p]) + k + 1];
+            if (replacementWord == t.candWord_[c])
+                continue; // the word replaced by itself
+            std::int32_t id = 0;
+            qsizetype end = 0;
+            if (!findFirst(e.candidate, id, end))
+                continue; // cannot happen while the counts are right
+            replace(id, end, t.candLength_[c], t.words_[std::size_t(replacementWord)]);
+            changed = true;
+        }
+        gen.skip(t.drawsPerLine() - drawn);
+        if (changed)
+            line = text();
+        d.reset();
+    }
+};
 
 void CompiledTable::substituteLine(QString& line, Generator& gen) const
 {
     substituteLine(line, gen, *makeScratch());
 }
 
-void CompiledTable::substituteLine(QString& line, Generator& gen, Scratch& sc) const
+void CompiledTable::substituteLine(QString& line, Generator& gen, Scratch& scratch) const
 {
-    struct Entry {
-        std::int32_t position;
-        std::int32_t candidate;
-        std::int32_t index; // into positions_
-        bool operator>(const Entry& o) const { return position > o.position; }
-    };
-    std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> queue;
-    std::int32_t current = -1; // the flat position being handled
-    std::uint64_t drawn = 0;   // draws made in this line so far
-
-    // Queues the first position after `current` of a candidate that has none queued.
-    auto activate = [&](std::int32_t c) {
-        if (sc.active[std::size_t(c)])
-            return;
-        const auto begin = positions_.begin() + posStart_[std::size_t(c)];
-        const auto end = positions_.begin() + posStart_[std::size_t(c) + 1];
-        const auto it = std::upper_bound(begin, end, current);
-        if (it != end) {
-            sc.active[std::size_t(c)] = 1;
-            queue.push({*it, c, std::int32_t(it - positions_.begin())});
-        }
-    };
-
-    const Automaton& a = *automaton_;
-    const char16_t* units = reinterpret_cast<const char16_t*>(line.utf16());
-    std::vector<std::int32_t>& states = sc.states;
-    states.resize(std::size_t(line.size()));
-    {
-        std::int32_t s = 0;
-        for (qsizetype i = 0; i < line.size(); ++i) {
-            s = a.step(s, units[i]);
-            states[std::size_t(i)] = s;
-            forEachOutput(s, [&](std::int32_t c) {
-                sc.touch(c);
-                ++sc.count[std::size_t(c)];
-            });
-        }
-    }
-    for (const std::int32_t c : sc.touchedList)
-        activate(c);
-
-    while (!queue.empty()) {
-        const Entry e = queue.top();
-        queue.pop();
-        const auto c = std::size_t(e.candidate);
-        sc.active[c] = 0;
-        if (sc.count[c] == 0)
-            continue; // gone from the line; comes back into the queue if a change brings it back
-        current = e.position;
-        const auto p = std::size_t(current);
-        gen.skip(std::uint64_t(current) - drawn);
-        const std::uint32_t k = gen.draw(std::uint32_t(flatSize_[p] - 1));
-        drawn = std::uint64_t(current) + 1;
-        if (e.index + 1 < posStart_[c + 1]) {
-            sc.active[c] = 1;
-            queue.push({positions_[std::size_t(e.index + 1)], e.candidate, e.index + 1});
-        }
-        const std::int32_t replacementWord = flatWord_[std::size_t(flatGroup_[p]) + k + 1];
-        if (replacementWord == candWord_[c])
-            continue; // the word replaced by itself
-        const QString& word = words_[std::size_t(candWord_[c])];
-        const QString& replacement = words_[std::size_t(replacementWord)];
-        const qsizetype at = line.indexOf(word);
-        if (at < 0)
-            continue; // cannot happen while the counts are right
-
-        replaceAt(line, at, word.size(), replacement, sc, [&](std::int32_t m) {
-            if (sc.count[std::size_t(m)]++ == 0)
-                activate(m);
-        });
-    }
-    gen.skip(drawsPerLine() - drawn);
-    sc.reset();
+    Run{*this, *automaton_, *scratch.d, gen}.rewrite(line);
 }
 
 } // namespace vb::syn

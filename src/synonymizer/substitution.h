@@ -26,6 +26,12 @@ void substituteLineReference(QString& line, const SynonymTable& table, Generator
 // character of the line is kept: after a replacement the automaton runs again from the
 // start of the change only until its states agree with the old ones, and the words that
 // end in that stretch are all that can have appeared or disappeared.
+//
+// A line is held in blocks of a few thousand characters, so that a replacement moves only
+// the rest of its block. Beside each state the line keeps a key that places the words ending
+// there in one numbering where every word's own occurrences form one range: the first
+// occurrence of a word is a scan of those keys, limited to the first block that holds the
+// word when the line has more than one.
 class CompiledTable {
 public:
     explicit CompiledTable(const SynonymTable& table);
@@ -36,31 +42,31 @@ public:
     std::uint64_t drawsPerLine() const { return std::uint64_t(flatWord_.size()); }
     qsizetype groupCount() const { return groupCount_; }
 
-    // Per-run working memory: counters per word, reused from line to line.
+    // Characters per block of a line; a line of up to twice this is held in one block.
+    static constexpr qsizetype kBlockUnits = 4096;
+
+    // Per-run working memory, reused from line to line.
     class Scratch {
     public:
-        std::vector<std::int32_t> count;  // occurrences of each word in the current line
-        std::vector<std::uint8_t> active; // the word has one entry in the queue
-        std::vector<std::uint8_t> touched;
-        std::vector<std::int32_t> touchedList;
-        std::vector<std::int32_t> states;   // automaton state after each character of the line
-        std::vector<std::int32_t> changed;  // states of a changed stretch
-
-        void touch(std::int32_t c);
-        void reset();
+        struct Impl;
+        Scratch(const CompiledTable& table, qsizetype blockUnits);
+        ~Scratch();
+        Scratch(const Scratch&) = delete;
+        Scratch& operator=(const Scratch&) = delete;
+        std::unique_ptr<Impl> d;
     };
-    std::unique_ptr<Scratch> makeScratch() const;
+    // `blockUnits` other than the default is for tests, which make blocks tiny so that
+    // words fall across block ends.
+    std::unique_ptr<Scratch> makeScratch(qsizetype blockUnits = kBlockUnits) const;
 
     void substituteLine(QString& line, Generator& gen, Scratch& scratch) const;
     void substituteLine(QString& line, Generator& gen) const;
 
 private:
     struct Automaton;
+    struct Run;
     template <typename F>
     void forEachOutput(std::int32_t state, F&& onWord) const;
-    template <typename F>
-    void replaceAt(QString& line, qsizetype at, qsizetype oldLength, const QString& replacement,
-                   Scratch& sc, F&& onWordCounted) const;
 
     qsizetype groupCount_ = 0;
     std::vector<QString> words_;             // distinct words, index 0 the empty word
@@ -73,6 +79,13 @@ private:
     std::vector<std::int32_t> posStart_;     // candidate -> its first entry in positions_
     std::vector<std::int32_t> positions_;    // flat positions of each candidate, ascending
     std::vector<std::int32_t> flatCand_;     // candidate of every flat position, or -1
+    // Keys: the states that end a candidate, numbered so that those whose candidate is a
+    // suffix of another's follow it; a state's key is that of the longest candidate ending
+    // there (-1: none), and candidate c ends at a state when its key lies in
+    // [candKey_[c], candKey_[c] + candKeySpan_[c]).
+    std::vector<std::int32_t> stateKey_;
+    std::vector<std::int32_t> candKey_;
+    std::vector<std::uint32_t> candKeySpan_;
     qsizetype maxLength_ = 0;
     std::unique_ptr<Automaton> automaton_;
 };

@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 
+#include <algorithm>
 #include <random>
 
 using namespace vb::syn;
@@ -117,6 +118,22 @@ TEST_P(SynonymizerSubstitution, InsertedWordIsReplacedAgainByALaterGroup)
 INSTANTIATE_TEST_SUITE_P(BothForms, SynonymizerSubstitution, ::testing::Values(Form::Reference, Form::Fast),
                          [](const auto& info) { return info.param == Form::Fast ? "Fast" : "Reference"; });
 
+// The fast form with lines cut into blocks of `blockUnits` characters, so that words fall
+// across block ends, blocks split as they grow and empty out as they shrink.
+QByteArray rewriteInBlocks(const QString& text, const CompiledTable& compiled, Generator& gen, qsizetype blockUnits)
+{
+    const auto scratch = compiled.makeScratch(blockUnits);
+    QByteArray out;
+    LineReader reader(text);
+    while (!reader.atEnd()) {
+        QString line = reader.next();
+        compiled.substituteLine(line, gen, *scratch);
+        out += line.toUtf8();
+        out += "\r\n";
+    }
+    return out;
+}
+
 // Random dictionaries and texts over a tiny alphabet, so that words overlap, nest, repeat
 // and are created by replacements; quotes and separator runs exercise the split.
 class SynonymizerRandomized : public ::testing::Test {
@@ -171,6 +188,13 @@ TEST_F(SynonymizerRandomized, FastEqualsReferenceOutputAndGeneratorState)
         ASSERT_EQ(actual, expected) << "dictionary:\n" << dictionary.toStdString() << "\ntext:\n"
                                     << text.toStdString();
         ASSERT_EQ(fast.state(), reference.state());
+        for (const qsizetype blockUnits : {1, 2, 3, 7}) {
+            Generator blocked(start);
+            ASSERT_EQ(rewriteInBlocks(text, compiled, blocked, blockUnits), expected)
+                << "blocks of " << blockUnits << ", dictionary:\n" << dictionary.toStdString() << "\ntext:\n"
+                << text.toStdString();
+            ASSERT_EQ(blocked.state(), reference.state());
+        }
         QByteArray unchanged = text.toUtf8();
         unchanged.replace("\n", "\r\n");
         changed += expected != unchanged;
@@ -198,15 +222,91 @@ TEST_F(SynonymizerRandomized, ManyGroupsSharingWords)
         const QString text = randomText(200);
         const SynonymTable table = parseSynonymTable(dictionary);
         const CompiledTable compiled(table);
-        Generator reference(rng());
-        Generator fast(reference.state());
+        const std::uint32_t start = rng();
+        Generator reference(start);
+        Generator fast(start);
         QByteArray expected;
         QByteArray actual;
         rewriteTextReference(text, table, reference, [&](QByteArrayView b) { expected.append(b); });
         rewriteText(text, compiled, fast, [&](QByteArrayView b) { actual.append(b); });
         ASSERT_EQ(actual, expected) << dictionary.toStdString();
         ASSERT_EQ(fast.state(), reference.state());
+        for (const qsizetype blockUnits : {1, 4}) {
+            Generator blocked(start);
+            ASSERT_EQ(rewriteInBlocks(text, compiled, blocked, blockUnits), expected)
+                << "blocks of " << blockUnits << ", dictionary:\n" << dictionary.toStdString();
+        }
     }
+}
+
+// A line with marked words spread all along it, in an order unrelated to the table's:
+// groups "#k#|==k==" and, later in the table, "==k==|<k>". Each marker stands twice; with
+// two-word groups every draw is 0, so the first of each pair ends as "<k>" (growing, then
+// shrinking the line around it) and the second stays.
+struct MarkedLine {
+    QString dictionary;
+    QString line;
+    QString expected;
+};
+
+MarkedLine markedLine(int groups, qsizetype length)
+{
+    MarkedLine m;
+    for (int k = 0; k < groups; ++k)
+        m.dictionary += QStringLiteral("#%1#|==%1==\r\n").arg(k);
+    for (int k = 0; k < groups; ++k)
+        m.dictionary += QStringLiteral("==%1==|<%1>\r\n").arg(k);
+    std::vector<int> slots; // marker k twice: 2k first, 2k + 1 second
+    for (int i = 0; i < 2 * groups; ++i)
+        slots.push_back(i);
+    std::mt19937 rng(7);
+    std::shuffle(slots.begin(), slots.end(), rng);
+    std::vector<bool> seen(std::size_t(groups), false);
+    const qsizetype gap = length / qsizetype(slots.size() + 1);
+    for (const int slot : slots) {
+        const int k = slot / 2;
+        const QString filler(gap, QChar(u'x'));
+        m.line += filler;
+        m.expected += filler;
+        const QString marker = QStringLiteral("#%1#").arg(k);
+        m.line += marker;
+        m.expected += seen[std::size_t(k)] ? marker : QStringLiteral("<%1>").arg(k);
+        seen[std::size_t(k)] = true;
+    }
+    return m;
+}
+
+TEST(SynonymizerLongLine, ShortMarkedLineMatchesTheReference)
+{
+    const MarkedLine m = markedLine(60, 20000);
+    const SynonymTable table = parseSynonymTable(m.dictionary);
+    QString reference = m.line;
+    Generator referenceGen;
+    substituteLineReference(reference, table, referenceGen);
+    EXPECT_EQ(reference, m.expected);
+    const CompiledTable compiled(table);
+    for (const qsizetype blockUnits : {CompiledTable::kBlockUnits, qsizetype(64), qsizetype(5)}) {
+        QString fast = m.line;
+        Generator gen;
+        compiled.substituteLine(fast, gen, *compiled.makeScratch(blockUnits));
+        EXPECT_EQ(fast, reference) << "blocks of " << blockUnits;
+        EXPECT_EQ(gen.state(), referenceGen.state());
+    }
+}
+
+TEST(SynonymizerLongLine, TenMegabyteLineIsRewrittenAllAlongIt)
+{
+    // Far too long for the step-by-step form; the result is known from the line's make-up.
+    const MarkedLine m = markedLine(3000, 10 << 20);
+    const CompiledTable compiled(parseSynonymTable(m.dictionary));
+    QString line = m.line;
+    Generator gen;
+    compiled.substituteLine(line, gen);
+    EXPECT_EQ(line.size(), m.expected.size());
+    EXPECT_TRUE(line == m.expected);
+    Generator expected;
+    expected.skip(compiled.drawsPerLine());
+    EXPECT_EQ(gen.state(), expected.state());
 }
 
 } // namespace
