@@ -1,5 +1,11 @@
-// Synonymization pass speed: the default dictionary (built from the thesaurus) over a
-// generated Russian text of about 1 MB. Prints ratios against baselines measured here:
+// Synonymization pass speed: the default dictionary (built from the thesaurus) over two
+// generated Russian texts of about 1 MB each, and one very long line. Texts:
+//   typical  words of the Russian spelling dictionary (most of them are no dictionary word, as
+//            inflected forms in real text are not), short function words and punctuation,
+//            sentences starting with a capital, paragraphs of 300-800 characters
+//   dense    nothing but thesaurus words: every word matches, and what is put in matches again
+// For each it prints how many dictionary words a line holds and how many replacements a line
+// gets, and ratios against baselines measured here:
 //   reference / fast   the step-by-step line substitution against the automaton form
 //   fast / floor       the pass's work against just reading the dictionary and the text and
 //                      writing the output
@@ -11,6 +17,8 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QSet>
+#include <QStringDecoder>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -34,37 +42,54 @@ double seconds(const std::function<void()>& work, int repeats)
     return best;
 }
 
-// A deterministic text from the thesaurus's own words, short function words and punctuation.
-QString makeText(const std::vector<ThesaurusEntry>& entries, qsizetype bytes)
+std::uint32_t benchState = 12345;
+std::uint32_t next(std::uint32_t range)
 {
-    QStringList vocabulary;
-    for (const ThesaurusEntry& e : entries) {
-        vocabulary.append(e.word);
-        for (const QString& s : e.synonyms)
-            vocabulary.append(s);
-    }
-    const QStringList small = QString::fromUtf8("и в на не что с по к а но как из за он мы они это то же "
-                                                "бы для от до так уже")
-                                  .split(u' ');
-    const QStringList marks = {",", ",", ".", ";", ":", "!", "?", " —"};
-    std::uint32_t state = 12345;
-    auto next = [&](std::uint32_t range) {
-        state = state * 1664525u + 1013904223u;
-        return std::uint32_t((std::uint64_t(range) * state) >> 32);
-    };
+    benchState = benchState * 1664525u + 1013904223u;
+    return std::uint32_t((std::uint64_t(range) * benchState) >> 32);
+}
+
+const QStringList& functionWords()
+{
+    static const QStringList words = QString::fromUtf8("и в на не что с по к а но как из за он мы они это то же "
+                                                       "бы для от до так уже")
+                                         .split(u' ');
+    return words;
+}
+
+// How the lines of a generated text look.
+struct Shape {
+    bool byWords;    // line length counted in words (else in characters)
+    std::uint32_t low, spread; // length: low + a draw over spread
+    bool sentences;  // sentence ends start the next word with a capital
+    std::uint32_t markOdds;    // a mark follows one word in markOdds
+    QStringList marks;
+};
+
+// Lines of words until the text has `bytes` bytes of UTF-8, about a third of the words
+// function words.
+QString makeText(const QStringList& vocabulary, qsizetype bytes, const Shape& shape)
+{
+    const QStringList& small = functionWords();
     QString text;
     QString line;
     qsizetype utf8 = 0;
     while (utf8 < bytes) {
         line.clear();
-        const std::uint32_t words = 40 + next(80);
-        for (std::uint32_t i = 0; i < words; ++i) {
+        const std::uint32_t length = shape.low + next(shape.spread);
+        bool capital = shape.sentences;
+        for (std::uint32_t i = 0; shape.byWords ? i < length : line.size() < qsizetype(length); ++i) {
             if (i)
                 line += u' ';
-            line += next(3) == 0 ? small[next(std::uint32_t(small.size()))]
-                                 : vocabulary[next(std::uint32_t(vocabulary.size()))];
-            if (next(8) == 0)
-                line += marks[next(std::uint32_t(marks.size()))];
+            QString word = next(3) == 0 ? small[next(std::uint32_t(small.size()))]
+                                        : vocabulary[next(std::uint32_t(vocabulary.size()))];
+            if (capital && !word.isEmpty())
+                word[0] = word[0].toUpper();
+            line += word;
+            const bool mark = next(shape.markOdds) == 0;
+            const QString& m = mark ? shape.marks[next(std::uint32_t(shape.marks.size()))] : QString();
+            line += m;
+            capital = shape.sentences && (m == u"." || m == u"?" || m == u"!");
         }
         line += u'.';
         utf8 += line.toUtf8().size() + 2;
@@ -74,32 +99,118 @@ QString makeText(const std::vector<ThesaurusEntry>& entries, qsizetype bytes)
     return text;
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+// The dense text: the thesaurus's own words, 40 to 120 to a line.
+QString makeDenseText(const std::vector<ThesaurusEntry>& entries, qsizetype bytes)
 {
-    const QString thesaurus = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString::fromLatin1(kDefaultThesaurus);
-    QTemporaryDir dir;
-    QDir::setCurrent(dir.path());
-    QDir().mkdir("data");
-
-    const auto entries = parseThesaurus(readFileBytes(thesaurus));
-    const QByteArray dictionaryBytes = buildDictionary(entries);
-    {
-        OutputFile f(QStringLiteral("data/Voc.txt"));
-        f.write(dictionaryBytes);
-        f.close();
+    QStringList vocabulary;
+    for (const ThesaurusEntry& e : entries) {
+        vocabulary.append(e.word);
+        for (const QString& s : e.synonyms)
+            vocabulary.append(s);
     }
-    const QString text = makeText(entries, 1 << 20);
+    benchState = 12345;
+    return makeText(vocabulary, bytes, {true, 40, 80, false, 8, {",", ",", ".", ";", ":", "!", "?", " —"}});
+}
+
+// The stems of a Hunspell word list ("stem/FLAGS" after a first line with the count),
+// decoded by the encoding that the affix file's SET line names.
+QStringList hunspellStems(const QString& dicPath, const QString& affPath)
+{
+    QByteArray encoding = "UTF-8";
+    for (const QByteArray& line : readFileBytes(affPath).split('\n')) {
+        if (line.startsWith("SET ")) {
+            encoding = line.mid(4).trimmed();
+            break;
+        }
+    }
+    QStringDecoder decoder(encoding.constData());
+    if (!decoder.isValid()) {
+        std::fprintf(stderr, "unknown encoding %s\n", encoding.constData());
+        return {};
+    }
+    const QString text = decoder.decode(readFileBytes(dicPath));
+    QStringList stems;
+    const QStringList lines = text.split(u'\n');
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        QString stem = lines[i].section(u'/', 0, 0).trimmed();
+        if (!stem.isEmpty())
+            stems.append(stem);
+    }
+    return stems;
+}
+
+// A typical text: words of the spelling dictionary, in sentences, paragraphs of 300-800
+// characters.
+QString makeTypicalText(const QStringList& stems, qsizetype bytes)
+{
+    benchState = 777;
+    return makeText(stems, bytes, {false, 300, 500, true, 5, {",", ",", ",", ".", ".", ".", "?", ";", ":", " —"}});
+}
+
+// What the reference does to each line: dictionary words found in the line as it was read
+// (distinct words of groups of two or more), and replacements that changed it.
+struct Density {
+    double chars = 0;
+    double found = 0;
+    double replaced = 0;
+};
+
+Density measureDensity(const QStringList& lines, const SynonymTable& table)
+{
+    Density d;
+    Generator gen;
+    QSet<QString> words;
+    for (const SynonymGroup& g : table) {
+        if (g.size() >= 2) {
+            for (const QString& w : g) {
+                if (!w.isEmpty())
+                    words.insert(w);
+            }
+        }
+    }
+    for (const QString& original : lines) {
+        d.chars += double(original.size());
+        for (const QString& w : words)
+            d.found += original.contains(w) ? 1 : 0;
+        QString line = original;
+        for (const SynonymGroup& group : table) {
+            const qsizetype n = group.size();
+            for (qsizetype j = 0; j < n; ++j) {
+                const std::uint32_t k = gen.draw(std::uint32_t(n - 1));
+                if (n < 2 || group[j].isEmpty())
+                    continue;
+                const qsizetype at = line.indexOf(group[j]);
+                if (at >= 0 && group[j] != group[k + 1]) {
+                    line.replace(at, group[j].size(), group[k + 1]);
+                    d.replaced += 1;
+                }
+            }
+        }
+    }
+    const double n = double(std::max<qsizetype>(1, lines.size()));
+    d.chars /= n;
+    d.found /= n;
+    d.replaced /= n;
+    return d;
+}
+
+// Times one text against its floor and the reference; prints the case's lines.
+bool runCase(const char* name, const QString& text, const SynonymTable& table,
+             const CompiledTable& compiled, qsizetype sliceLines)
+{
     {
         OutputFile f(QStringLiteral("text.txt"));
         f.write(vb::textfile::encode(text));
         f.close();
     }
     const QStringList lines = readLines(text);
-    std::printf("dictionary: %lld bytes, %lld groups; text: %lld bytes, %lld lines\n",
-                (long long)dictionaryBytes.size(), (long long)parseSynonymTable(QString::fromUtf8(dictionaryBytes)).size(),
-                (long long)vb::textfile::encode(text).size(), (long long)lines.size());
+    const qsizetype slice = std::min<qsizetype>(sliceLines, lines.size());
+    const QStringList sliceList = lines.mid(0, slice);
+    const Density density = measureDensity(sliceList, table);
+    std::printf("\n== %s text: %lld bytes, %lld lines, %.0f characters a line\n", name,
+                (long long)vb::textfile::encode(text).size(), (long long)lines.size(), density.chars);
+    std::printf("   per line (first %lld lines): %.0f dictionary words found, %.0f replacements (%.1f per 100 characters)\n",
+                (long long)slice, density.found, density.replaced, density.replaced * 100 / std::max(1.0, density.chars));
 
     const int repeats = 5;
     // Floor: read and decode both files, write every line with its CR LF.
@@ -118,52 +229,98 @@ int main(int argc, char** argv)
             std::puts("empty dictionary");
     }, repeats);
 
-    // The pass's work as the batch tool does it: dictionary read (and, cold, the table
-    // built), text read, lines rewritten, output written.
+    // The pass's work as the batch tool does it: dictionary read (the table cached, as from
+    // the second pass on), text read, lines rewritten, output written.
     auto fastRun = [&] {
-        const auto table = loadSynonymTable(QStringLiteral("data/Voc.txt"));
+        const auto cachedTable = loadSynonymTable(QStringLiteral("data/Voc.txt"));
         const QString in = vb::textfile::decode(readFileBytes(QStringLiteral("text.txt")));
         OutputFile out(QStringLiteral("out.txt"));
         Generator gen;
-        rewriteText(in, *table, gen, [&](QByteArrayView b) { out.write(b); });
+        rewriteText(in, *cachedTable, gen, [&](QByteArrayView b) { out.write(b); });
         out.close();
     };
-    const double cold = seconds(fastRun, 1);
     const double warm = seconds(fastRun, repeats);
 
     // Rewriting alone, both forms. The reference is far too slow for the whole text: it runs
-    // on a slice of lines and its time is scaled to the whole text per line.
-    const SynonymTable table = parseSynonymTable(QString::fromUtf8(dictionaryBytes));
-    const CompiledTable compiled(table);
+    // on a slice of lines and its time is scaled to the whole text by characters.
     const double fastRewrite = seconds([&] {
         Generator gen;
         rewriteText(text, compiled, gen, [](QByteArrayView) {});
     }, repeats);
-    const qsizetype sliceLines = std::min<qsizetype>(15, lines.size());
-    const QString slice = QStringList(lines.mid(0, sliceLines)).join(u'\n');
+    const QString sliceText = sliceList.join(u'\n');
     QByteArray referenceOut;
     QByteArray fastOut;
     const double referenceSlice = seconds([&] {
         referenceOut.clear();
         Generator gen;
-        rewriteTextReference(slice, table, gen, [&](QByteArrayView b) { referenceOut.append(b); });
+        rewriteTextReference(sliceText, table, gen, [&](QByteArrayView b) { referenceOut.append(b); });
     }, 1);
     {
         Generator gen;
-        rewriteText(slice, compiled, gen, [&](QByteArrayView b) { fastOut.append(b); });
+        rewriteText(sliceText, compiled, gen, [&](QByteArrayView b) { fastOut.append(b); });
     }
-    const double referenceWhole = referenceSlice / double(sliceLines) * double(lines.size());
+    const double referenceWhole = referenceSlice / double(std::max<qsizetype>(1, sliceText.size())) * double(text.size());
 
-    std::printf("\nfloor (read dictionary and text, write output):   %8.3f ms\n", floor * 1e3);
-    std::printf("fast, cold (first pass, table built):             %8.3f ms\n", cold * 1e3);
-    std::printf("fast, warm (table cached, dictionary still read): %8.3f ms\n", warm * 1e3);
-    std::printf("fast rewriting alone:                             %8.3f ms\n", fastRewrite * 1e3);
-    std::printf("reference rewriting, %lld lines:                   %8.3f ms  (scaled to %lld lines: %.1f s)\n",
-                (long long)sliceLines, referenceSlice * 1e3, (long long)lines.size(), referenceWhole);
-    std::printf("slice output identical: %s\n\n", referenceOut == fastOut ? "yes" : "NO");
-    std::printf("reference / fast (rewriting, per line, scaled):   %8.1f x  (goal >= 50)\n",
+    std::printf("   floor (read dictionary and text, write output):   %8.3f ms\n", floor * 1e3);
+    std::printf("   fast, table cached, dictionary still read:        %8.3f ms\n", warm * 1e3);
+    std::printf("   fast rewriting alone:                             %8.3f ms\n", fastRewrite * 1e3);
+    std::printf("   reference rewriting, %lld lines:                   %8.3f ms  (scaled to the text: %.1f s)\n",
+                (long long)slice, referenceSlice * 1e3, referenceWhole);
+    std::printf("   slice output identical: %s\n", referenceOut == fastOut ? "yes" : "NO");
+    std::printf("   reference / fast (rewriting, scaled):             %8.1f x  (goal >= 50)\n",
                 referenceWhole / fastRewrite);
-    std::printf("fast warm / floor:                                %8.2f x  (goal <= 5)\n", warm / floor);
-    std::printf("fast cold / floor:                                %8.2f x\n", cold / floor);
-    return referenceOut == fastOut ? 0 : 1;
+    std::printf("   fast / floor:                                     %8.2f x  (goal <= 5)\n", warm / floor);
+    return referenceOut == fastOut;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const QString thesaurus = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString::fromLatin1(kDefaultThesaurus);
+    const QString spelling = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral("/usr/share/hunspell/ru_RU");
+    QTemporaryDir dir;
+    QDir::setCurrent(dir.path());
+    QDir().mkdir("data");
+
+    const auto entries = parseThesaurus(readFileBytes(thesaurus));
+    const QByteArray dictionaryBytes = buildDictionary(entries);
+    {
+        OutputFile f(QStringLiteral("data/Voc.txt"));
+        f.write(dictionaryBytes);
+        f.close();
+    }
+    const SynonymTable table = parseSynonymTable(QString::fromUtf8(dictionaryBytes));
+    std::printf("dictionary: %lld bytes, %lld groups\n", (long long)dictionaryBytes.size(), (long long)table.size());
+
+    // The first pass also builds the table from the dictionary.
+    QElapsedTimer coldTimer;
+    coldTimer.start();
+    const CompiledTable compiled(table);
+    std::printf("table built in %.1f ms (first pass only; later passes reuse it while the file is unchanged)\n",
+                double(coldTimer.nsecsElapsed()) / 1e6);
+
+    bool ok = true;
+    const QStringList stems =
+        hunspellStems(spelling + QStringLiteral(".dic"), spelling + QStringLiteral(".aff"));
+    if (stems.isEmpty()) {
+        std::printf("\nno spelling word list at %s: typical text skipped\n", qPrintable(spelling));
+    } else {
+        ok &= runCase("typical", makeTypicalText(stems, 1 << 20), table, compiled, 40);
+    }
+    ok &= runCase("dense", makeDenseText(entries, 1 << 20), table, compiled, 15);
+
+    // One line of 10 MB of the dense kind: replacements all along it.
+    {
+        const QString dense = makeDenseText(entries, 10 << 20);
+        QString line = dense;
+        line.replace(u'\n', u' ');
+        Generator gen;
+        QElapsedTimer t;
+        t.start();
+        compiled.substituteLine(line, gen);
+        std::printf("\n== one line of %lld characters (dense text): rewritten in %.2f s\n", (long long)dense.size(),
+                    double(t.nsecsElapsed()) / 1e9);
+    }
+    return ok ? 0 : 1;
 }
