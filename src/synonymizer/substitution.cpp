@@ -338,6 +338,22 @@ CompiledTable::CompiledTable(const SynonymTable& table) : automaton_(std::make_u
         const std::int32_t o = a.output[v] >= 0 ? std::int32_t(v) : a.dictLink[v];
         stateKey_[v] = o >= 0 ? keyOf[std::size_t(o)] : -1;
     }
+
+    pathStart_.assign(candWord_.size() + 1, 0);
+    for (std::size_t c = 0; c < candWord_.size(); ++c)
+        pathStart_[c + 1] = pathStart_[c] + candLength_[c];
+    path_.resize(std::size_t(pathStart_.back()));
+    pathKey_.resize(path_.size());
+    for (std::size_t c = 0; c < candWord_.size(); ++c) {
+        std::int32_t s = 0;
+        auto at = std::size_t(pathStart_[c]);
+        for (const QChar ch : words_[std::size_t(candWord_[c])]) {
+            s = a.edge(s, ch.unicode());
+            path_[at] = s;
+            pathKey_[at++] = stateKey_[std::size_t(s)];
+        }
+    }
+    wordCand_ = std::move(wordCand);
 }
 
 template <typename F>
@@ -633,8 +649,9 @@ struct CompiledTable::Run {
     }
 
     // Replaces the occurrence of `length` characters that ends at index `end` of block `id`.
-    void replace(std::int32_t id, qsizetype end, qsizetype length, const QString& replacement)
+    void replace(std::int32_t id, qsizetype end, qsizetype length, std::int32_t replacementWord)
     {
+        const QString& replacement = t.words_[std::size_t(replacementWord)];
         const auto r = std::size_t(d.rank[std::size_t(id)]);
         qsizetype start = end + 1 - length;
         // A word that starts in earlier blocks: their characters move to this block's front.
@@ -657,13 +674,23 @@ struct CompiledTable::Run {
         }
 
         // The automaton over the replacement, then over the old text after it until it is
-        // back in the state it had there.
+        // back in the state it had there. Within the replacement, once the automaton is on
+        // the replacement's own trie path it stays on it: the rest is copied.
         const char16_t* units = reinterpret_cast<const char16_t*>(replacement.utf16());
         std::int32_t s = stateBefore(r, start);
         d.fresh.clear();
         d.freshKeys.clear();
+        const std::int32_t cand = t.wordCand_[std::size_t(replacementWord)];
+        const std::int32_t* path = cand >= 0 ? t.path_.data() + t.pathStart_[std::size_t(cand)] : nullptr;
         for (qsizetype j = 0; j < replacement.size(); ++j) {
             s = a.step(s, units[j]);
+            if (path && s == path[j]) {
+                const std::int32_t* keys = t.pathKey_.data() + t.pathStart_[std::size_t(cand)];
+                d.fresh.insert(d.fresh.end(), path + j, path + replacement.size());
+                d.freshKeys.insert(d.freshKeys.end(), keys + j, keys + replacement.size());
+                s = path[replacement.size() - 1];
+                break;
+            }
             d.fresh.push_back(s);
             d.freshKeys.push_back(t.stateKey_[std::size_t(s)]);
         }
@@ -769,7 +796,7 @@ struct CompiledTable::Run {
             qsizetype end = 0;
             if (!findFirst(e.candidate, id, end))
                 continue; // cannot happen while the counts are right
-            replace(id, end, t.candLength_[c], t.words_[std::size_t(replacementWord)]);
+            replace(id, end, t.candLength_[c], replacementWord);
             changed = true;
         }
         gen.skip(t.drawsPerLine() - drawn);

@@ -86,6 +86,13 @@ private:
     std::vector<std::int32_t> stateKey_;
     std::vector<std::int32_t> candKey_;
     std::vector<std::uint32_t> candKeySpan_;
+    // The trie path of every candidate (its state after each of its characters, read from
+    // the start) and those states' keys: what a replacement puts into the line's states once
+    // the automaton has come onto that path.
+    std::vector<std::int32_t> wordCand_;     // word -> candidate, or -1
+    std::vector<std::int32_t> pathStart_;    // candidate -> its first entry in path_
+    std::vector<std::int32_t> path_;
+    std::vector<std::int32_t> pathKey_;
     qsizetype maxLength_ = 0;
     std::unique_ptr<Automaton> automaton_;
 };
