@@ -110,8 +110,8 @@ int main(int argc, char** argv)
                 static_cast<long long>(bytes.count('\n')), rounds);
 
     double toolkitLoad = 1e9, bareLoad = 1e9, ourLoad = 1e9;
-    double plainWrite = 1e9, syncedWrite = 1e9, ourSave = 1e9;
-    double paneText = 1e9, encodeTime = 1e9, writeTime = 1e9;
+    double plainWrite = 1e9, newFileWrite = 1e9, syncedWrite = 1e9, ourSave = 1e9;
+    double paneText = 1e9, rawText = 1e9, encodeTime = 1e9, writeTime = 1e9;
     for (int round = 0; round < rounds; ++round) {
         {
             QPlainTextEdit edit;
@@ -143,11 +143,23 @@ int main(int argc, char** argv)
         }
         const QString target = dir.filePath("saved.txt");
         plainWrite = std::min(plainWrite, seconds([&] { writePlain(target, saved); }));
+        // The same into a new file: no old content to drop first, so less noisy and faster.
+        const QString plainTarget = dir.filePath("plain.txt");
+        QFile::remove(plainTarget);
+        newFileWrite = std::min(newFileWrite, seconds([&] { writePlain(plainTarget, saved); }));
         ourSave = std::min(ourSave, seconds([&] { vb::paneSave(*pane, target); }));
-        syncedWrite = std::min(syncedWrite, seconds([&] { writePlainSynced(target, saved); }));
+        if (vb::textfile::readBytes(target) != saved) {
+            std::fprintf(stderr, "paneSave wrote other bytes than encode(text())\n");
+            return 1;
+        }
+        QFile::remove(plainTarget);
+        syncedWrite = std::min(syncedWrite, seconds([&] { writePlainSynced(plainTarget, saved); }));
 
         QString text;
         paneText = std::min(paneText, seconds([&] { text = pane->text(); }));
+        char16_t lineBreak;
+        rawText = std::min(rawText, seconds([&] { text = pane->rawText(&lineBreak); }));
+        text = pane->text();
         QByteArray encoded;
         encodeTime = std::min(encodeTime, seconds([&] { encoded = vb::textfile::encode(text); }));
         writeTime = std::min(writeTime, seconds([&] { vb::textfile::writeBytes(target, encoded); }));
@@ -158,11 +170,13 @@ int main(int argc, char** argv)
     std::printf("      paneLoad into a PaneEdit                        %8.3f s\n", ourLoad);
     std::printf("      ratio to bare QPlainTextEdit %.2f x, to PaneEdit's own setPlainText %.2f x (goal <= 1.2)\n",
                 ourLoad / bareLoad, ourLoad / toolkitLoad);
-    std::printf("save  baseline plain write() calls                    %8.3f s\n", plainWrite);
+    std::printf("save  baseline plain write() calls over the old file  %8.3f s\n", plainWrite);
     std::printf("      paneSave from a PaneEdit                        %8.3f s\n", ourSave);
     std::printf("      ratio %.2f x (goal <= 2)\n", ourSave / plainWrite);
-    std::printf("      parts: pane text %.3f s, encode %.3f s, atomic write with fdatasync %.3f s\n", paneText,
-                encodeTime, writeTime);
+    std::printf("      plain write() calls into a new file             %8.3f s (paneSave %.2f x that)\n",
+                newFileWrite, ourSave / newFileWrite);
+    std::printf("      parts: pane text %.3f s (raw %.3f s), encode %.3f s, atomic write with fdatasync %.3f s\n",
+                paneText, rawText, encodeTime, writeTime);
     std::printf("      plain write() + fdatasync                       %8.3f s (%.2f x plain write)\n", syncedWrite,
                 syncedWrite / plainWrite);
     return 0;

@@ -13,6 +13,13 @@ public:
     virtual ~Pane() = default;
 
     virtual QString text() const = 0;
+    // text() as the pane keeps it: its line breaks are '\n' or `*lineBreak`, which the pane sets.
+    // Saving a file reads this to spare a pass over a large text; by default it is text().
+    virtual QString rawText(char16_t* lineBreak) const
+    {
+        *lineBreak = u'\n';
+        return text();
+    }
     // Length of text(); panes override it where the length is known without copying.
     virtual qsizetype textLength() const { return text().size(); }
     virtual qsizetype selStart() const = 0;

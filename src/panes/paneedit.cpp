@@ -39,6 +39,13 @@ QString PaneEdit::text() const
     return t;
 }
 
+QString PaneEdit::rawText(char16_t* lineBreak) const
+{
+    // The document ends its paragraphs with U+2029.
+    *lineBreak = QChar::ParagraphSeparator;
+    return document()->toRawText();
+}
+
 qsizetype PaneEdit::textLength() const
 {
     // The document counts one more character than its text: the final paragraph end.

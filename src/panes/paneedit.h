@@ -18,6 +18,7 @@ public:
 
     // Pane
     QString text() const override;
+    QString rawText(char16_t* lineBreak) const override;
     qsizetype textLength() const override;
     qsizetype selStart() const override;
     qsizetype selLength() const override;

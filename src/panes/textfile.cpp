@@ -15,6 +15,10 @@
 #include <functional>
 #include <limits>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <tmmintrin.h>
+#endif
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -244,14 +248,12 @@ QByteArray readFile(const QString& fileName, qsizetype limit, bool stopAtTextEnd
     return bytes;
 }
 
-// Writes `text` as UTF-8 with CR LF for '\n' into `out`, which has room for three bytes per
-// code unit (the most one takes), and returns the end. Below U+0800 (Latin, Cyrillic, line
-// breaks) each unit goes without a branch on its kind, since the two mix every few letters.
-// A lone surrogate is written as U+FFFD.
-char* encodeInto(QStringView text, char* out)
+// Writes `text` as UTF-8 with CR LF for '\n' and for `lineBreak` into `out`, which has room for
+// three bytes per code unit (the most one takes), and returns the end. Below U+0800 (Latin,
+// Cyrillic, line breaks) each unit goes without a branch on its kind, since the two mix every
+// few letters. A lone surrogate is written as U+FFFD.
+char* encodeScalar(const char16_t* p, const char16_t* const end, char16_t lineBreak, char* out)
 {
-    const char16_t* p = text.utf16();
-    const char16_t* const end = p + text.size();
     while (p < end) {
         char32_t c = *p++;
         if (c < 0x800) {
@@ -261,6 +263,12 @@ char* encodeInto(QStringView text, char* out)
             out[0] = char(bytes);
             out[1] = char(bytes >> 8);
             out += 1 + (c >= 0x80 || c == u'\n');
+            continue;
+        }
+        if (c == lineBreak) {
+            out[0] = '\r';
+            out[1] = '\n';
+            out += 2;
             continue;
         }
         if (QChar::isSurrogate(c)) {
@@ -281,6 +289,89 @@ char* encodeInto(QStringView text, char* out)
         out += 3;
     }
     return out;
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+#define VB_ENCODE_SSSE3 1
+
+// For each pattern of one-byte units among eight (bit i: unit i is one byte), the byte
+// shuffle that packs the units' two-byte slots into their UTF-8 bytes.
+struct PackTable {
+    alignas(16) unsigned char shuffle[256][16];
+    unsigned char length[256];
+    constexpr PackTable() : shuffle(), length()
+    {
+        for (int mask = 0; mask < 256; ++mask) {
+            int n = 0;
+            for (int unit = 0; unit < 8; ++unit) {
+                shuffle[mask][n++] = static_cast<unsigned char>(2 * unit);
+                if (!(mask & (1 << unit)))
+                    shuffle[mask][n++] = static_cast<unsigned char>(2 * unit + 1);
+            }
+            length[mask] = static_cast<unsigned char>(n);
+            for (; n < 16; ++n)
+                shuffle[mask][n] = 0x80; // zero: beyond the end, overwritten by what follows
+        }
+    }
+};
+constexpr PackTable kPack;
+
+// Eight units at a time while all of them are below U+0800 or line breaks, which in Russian
+// and English text is nearly always; anything else goes through encodeScalar. Each unit
+// becomes two bytes in a 16-bit slot (CR LF for a line break), and one shuffle drops the
+// unused second byte of the one-byte units.
+__attribute__((target("ssse3"))) char* encodeSsse3(const char16_t* p, const char16_t* const end, char16_t lineBreak,
+                                                   char* out)
+{
+    const __m128i high = _mm_set1_epi16(short(0xF800));
+    const __m128i nonAscii = _mm_set1_epi16(short(0xFF80));
+    const __m128i newline = _mm_set1_epi16(u'\n');
+    const __m128i paragraph = _mm_set1_epi16(short(lineBreak));
+    const __m128i crLf = _mm_set1_epi16(0x0A0D);
+    const __m128i lead = _mm_set1_epi16(0xC0);
+    const __m128i low6 = _mm_set1_epi16(0x3F);
+    const __m128i trail = _mm_set1_epi16(short(0x8000));
+    const __m128i zero = _mm_setzero_si128();
+    while (end - p >= 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i isBreak = _mm_or_si128(_mm_cmpeq_epi16(v, newline), _mm_cmpeq_epi16(v, paragraph));
+        const __m128i isShort = _mm_or_si128(_mm_cmpeq_epi16(_mm_and_si128(v, high), zero), isBreak);
+        if (_mm_movemask_epi8(isShort) != 0xFFFF) {
+            // A block with a longer character goes the slow way.
+            const char16_t* stop = p + 8;
+            if (stop < end && QChar::isHighSurrogate(stop[-1]) && QChar::isLowSurrogate(*stop))
+                ++stop; // a surrogate pair stays whole
+            out = encodeScalar(p, stop, lineBreak, out);
+            p = stop;
+            continue;
+        }
+        const __m128i isAscii = _mm_andnot_si128(isBreak, _mm_cmpeq_epi16(_mm_and_si128(v, nonAscii), zero));
+        const __m128i two = _mm_or_si128(_mm_or_si128(_mm_srli_epi16(v, 6), lead),
+                                         _mm_or_si128(_mm_slli_epi16(_mm_and_si128(v, low6), 8), trail));
+        __m128i slots = _mm_or_si128(_mm_and_si128(isAscii, v), _mm_andnot_si128(isAscii, two));
+        slots = _mm_or_si128(_mm_and_si128(isBreak, crLf), _mm_andnot_si128(isBreak, slots));
+        const int mask = _mm_movemask_epi8(_mm_packs_epi16(isAscii, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out),
+                         _mm_shuffle_epi8(slots, _mm_load_si128(reinterpret_cast<const __m128i*>(kPack.shuffle[mask]))));
+        out += kPack.length[mask];
+        p += 8;
+    }
+    return encodeScalar(p, end, lineBreak, out);
+}
+#endif
+
+// Writes `text` as UTF-8 with CR LF for '\n' and for `lineBreak` (another character that marks
+// a line break, or '\n' again) into `out`, which has room for three bytes per code unit, and
+// returns the end.
+char* encodeInto(QStringView text, char16_t lineBreak, char* out)
+{
+    const char16_t* const p = text.utf16();
+#ifdef VB_ENCODE_SSSE3
+    static const bool ssse3 = __builtin_cpu_supports("ssse3");
+    if (ssse3)
+        return encodeSsse3(p, p + text.size(), lineBreak, out);
+#endif
+    return encodeScalar(p, p + text.size(), lineBreak, out);
 }
 
 ssize_t systemWrite(int fd, const void* data, size_t size)
@@ -488,7 +579,7 @@ QString normaliseLineBreaks(QStringView text)
 QByteArray encode(QStringView text)
 {
     QByteArray bytes(3 * text.size(), Qt::Uninitialized);
-    bytes.truncate(encodeInto(text, bytes.data()) - bytes.constData());
+    bytes.truncate(encodeInto(text, u'\n', bytes.data()) - bytes.constData());
     return bytes;
 }
 
@@ -528,20 +619,33 @@ void normalisedTextSet(Pane& pane, const QString& text)
 
 void paneSave(const Pane& pane, const QString& fileName)
 {
-    const QString text = pane.text();
+    // The pane's text in its own form: no pass turns its line break marks into '\n' first.
+    char16_t lineBreak = u'\n';
+    const QString text = pane.rawText(&lineBreak);
     // Encoded piece by piece into one small buffer while writing: no second copy of a large
     // text, and the buffer stays in the processor's cache.
-    textfile::writeFile(fileName, [&text](int fd) {
+    textfile::writeFile(fileName, [&text, lineBreak](int fd) {
         constexpr qsizetype kPiece = 128 * 1024;
+        // The disk starts on what is written while the rest is still being encoded, so that
+        // the final flush has little left to wait for. Only a hint: a failure shows there.
+        constexpr off_t kFlushStep = 4 * 1024 * 1024;
         QByteArray buffer(3 * (kPiece + 1), Qt::Uninitialized);
         const QStringView all(text);
+        off_t written = 0;
+        off_t flushed = 0;
         for (qsizetype at = 0; at < all.size();) {
             qsizetype length = std::min(kPiece, all.size() - at);
             // A surrogate pair stays in one piece.
-            if (at + length < all.size() && all[at + length - 1].isHighSurrogate())
+            if (at + length < all.size() && all[at + length - 1].isHighSurrogate()
+                && all[at + length].isLowSurrogate())
                 ++length;
-            char* end = textfile::encodeInto(all.sliced(at, length), buffer.data());
+            char* end = textfile::encodeInto(all.sliced(at, length), lineBreak, buffer.data());
             textfile::writeAll(fd, QByteArrayView(buffer.constData(), end - buffer.constData()));
+            written += end - buffer.constData();
+            if (written - flushed >= kFlushStep) {
+                ::sync_file_range(fd, flushed, written - flushed, SYNC_FILE_RANGE_WRITE);
+                flushed = written;
+            }
             at += length;
         }
     });
