@@ -118,11 +118,14 @@ CompiledTable::CompiledTable(const SynonymTable& table) : automaton_(std::make_u
     for (const SynonymGroup& g : table)
         flatCount += std::size_t(g.size());
     flatWord_.reserve(flatCount);
-    flatGroup_.reserve(flatCount);
-    flatSize_.reserve(flatCount);
-    flatCand_.reserve(flatCount);
+    std::vector<std::int32_t> flatCand;
+    flatCand.reserve(flatCount);
+    std::vector<std::int32_t> flatGroup;
+    flatGroup.reserve(flatCount);
+    std::vector<std::int32_t> flatSize;
+    flatSize.reserve(flatCount);
 
-    std::vector<std::int32_t> posCount;
+    std::vector<std::int32_t> drawCount;
     for (const SynonymGroup& g : table) {
         const auto first = std::int32_t(flatWord_.size());
         const auto n = std::int32_t(g.size());
@@ -140,39 +143,49 @@ CompiledTable::CompiledTable(const SynonymTable& table) : automaton_(std::make_u
             std::int32_t cand = -1;
             if (n >= 2 && !w.isEmpty()) {
                 if (wordCand[std::size_t(wi)] < 0) {
-                    wordCand[std::size_t(wi)] = std::int32_t(candWord_.size());
-                    candWord_.push_back(wi);
-                    candLength_.push_back(std::int32_t(w.size()));
-                    posCount.push_back(0);
+                    wordCand[std::size_t(wi)] = std::int32_t(cands_.size());
+                    Candidate c{};
+                    c.word = wi;
+                    c.length = std::int32_t(w.size());
+                    cands_.push_back(c);
+                    drawCount.push_back(0);
                     maxLength_ = std::max(maxLength_, w.size());
                 }
                 cand = wordCand[std::size_t(wi)];
-                ++posCount[std::size_t(cand)];
+                ++drawCount[std::size_t(cand)];
             }
             flatWord_.push_back(wi);
-            flatGroup_.push_back(first);
-            flatSize_.push_back(n);
-            flatCand_.push_back(cand);
+            flatGroup.push_back(first);
+            flatSize.push_back(n);
+            flatCand.push_back(cand);
         }
     }
 
-    // Positions of each candidate, ascending (flat order is already ascending).
-    posStart_.assign(candWord_.size() + 1, 0);
-    for (std::size_t c = 0; c < candWord_.size(); ++c)
-        posStart_[c + 1] = posStart_[c] + posCount[c];
-    positions_.resize(std::size_t(posStart_.back()));
-    std::vector<std::int32_t> fill(posStart_.begin(), posStart_.end() - 1);
-    for (std::size_t p = 0; p < flatCand_.size(); ++p) {
-        const std::int32_t c = flatCand_[p];
-        if (c >= 0)
-            positions_[std::size_t(fill[std::size_t(c)]++)] = std::int32_t(p);
+    // Draws of each candidate, ascending (flat order is already ascending).
+    std::int32_t drawsSoFar = 0;
+    for (std::size_t c = 0; c < cands_.size(); ++c) {
+        cands_[c].drawStart = drawsSoFar;
+        drawsSoFar += drawCount[c];
+        cands_[c].drawEnd = drawsSoFar;
+    }
+    draws_.resize(std::size_t(drawsSoFar));
+    {
+        std::vector<std::int32_t> fill(cands_.size());
+        for (std::size_t c = 0; c < cands_.size(); ++c)
+            fill[c] = cands_[c].drawStart;
+        for (std::size_t p = 0; p < flatCand.size(); ++p) {
+            const std::int32_t c = flatCand[p];
+            if (c < 0)
+                continue;
+            draws_[std::size_t(fill[std::size_t(c)]++)] = {std::int32_t(p), flatGroup[p], flatSize[p]};
+        }
     }
 
     // The trie.
     Automaton& a = *automaton_;
     std::size_t totalUnits = 1;
-    for (const std::int32_t wi : candWord_)
-        totalUnits += std::size_t(words_[std::size_t(wi)].size());
+    for (const Candidate& c : cands_)
+        totalUnits += std::size_t(c.length);
     std::size_t capacity = 16;
     while (capacity < totalUnits * 2)
         capacity <<= 1;
@@ -182,8 +195,8 @@ CompiledTable::CompiledTable(const SynonymTable& table) : automaton_(std::make_u
     std::vector<char16_t> unitOf{0};
     std::vector<std::int32_t> depth{0};
     a.output.push_back(-1);
-    for (std::size_t c = 0; c < candWord_.size(); ++c) {
-        const QString& w = words_[std::size_t(candWord_[c])];
+    for (std::size_t c = 0; c < cands_.size(); ++c) {
+        const QString& w = words_[std::size_t(cands_[c].word)];
         std::int32_t s = 0;
         for (const QChar ch : w) {
             std::int32_t next = a.edge(s, ch.unicode());
@@ -310,8 +323,6 @@ CompiledTable::CompiledTable(const SynonymTable& table) : automaton_(std::make_u
         }
     }
     std::vector<std::int32_t> keyOf(states, -1);
-    candKey_.assign(candWord_.size(), 0);
-    candKeySpan_.assign(candWord_.size(), 0);
     std::int32_t nextKey = 0;
     std::vector<std::pair<std::int32_t, bool>> walk; // (state, leaving)
     for (std::size_t v = 0; v < states; ++v) {
@@ -323,11 +334,11 @@ CompiledTable::CompiledTable(const SynonymTable& table) : automaton_(std::make_u
             walk.pop_back();
             const auto c = std::size_t(a.output[std::size_t(t)]);
             if (leaving) {
-                candKeySpan_[c] = std::uint32_t(nextKey - candKey_[c]);
+                cands_[c].keySpan = std::uint32_t(nextKey - cands_[c].key);
                 continue;
             }
             keyOf[std::size_t(t)] = nextKey;
-            candKey_[c] = nextKey++;
+            cands_[c].key = nextKey++;
             walk.push_back({t, true});
             for (std::int32_t i = linkKids[std::size_t(t)]; i < linkKids[std::size_t(t) + 1]; ++i)
                 walk.push_back({linkKid[std::size_t(i)], false});
@@ -339,15 +350,17 @@ CompiledTable::CompiledTable(const SynonymTable& table) : automaton_(std::make_u
         stateKey_[v] = o >= 0 ? keyOf[std::size_t(o)] : -1;
     }
 
-    pathStart_.assign(candWord_.size() + 1, 0);
-    for (std::size_t c = 0; c < candWord_.size(); ++c)
-        pathStart_[c + 1] = pathStart_[c] + candLength_[c];
-    path_.resize(std::size_t(pathStart_.back()));
+    std::int32_t pathUnits = 0;
+    for (Candidate& c : cands_) {
+        c.pathStart = pathUnits;
+        pathUnits += c.length;
+    }
+    path_.resize(std::size_t(pathUnits));
     pathKey_.resize(path_.size());
-    for (std::size_t c = 0; c < candWord_.size(); ++c) {
+    for (const Candidate& c : cands_) {
         std::int32_t s = 0;
-        auto at = std::size_t(pathStart_[c]);
-        for (const QChar ch : words_[std::size_t(candWord_[c])]) {
+        auto at = std::size_t(c.pathStart);
+        for (const QChar ch : words_[std::size_t(c.word)]) {
             s = a.edge(s, ch.unicode());
             path_[at] = s;
             pathKey_[at++] = stateKey_[std::size_t(s)];
@@ -376,10 +389,13 @@ struct Block {
 };
 
 // A candidate's next flat position waiting in the queue.
+// It carries what the draw needs, so that handling it reads no table but the group's words.
 struct Entry {
     std::int32_t position;
     std::int32_t candidate;
-    std::int32_t index; // into positions_
+    std::int32_t index; // into the table's draws
+    std::int32_t group; // first flat position of the group
+    std::int32_t size;  // word count of the group
     bool operator>(const Entry& o) const { return position > o.position; }
 };
 
@@ -426,9 +442,14 @@ qsizetype findKey(const std::vector<std::int32_t>& keys, std::int32_t low, std::
 
 struct CompiledTable::Scratch::Impl {
     qsizetype blockUnits = kBlockUnits;
-    std::vector<std::int32_t> count;  // occurrences of each candidate in the current line
-    std::vector<std::uint8_t> active; // the candidate has one entry in the queue
-    std::vector<std::uint8_t> touched;
+    // What the current line holds of each candidate.
+    struct Seen {
+        std::int32_t count = 0;  // occurrences in the line
+        std::int32_t cursor = 0; // its first draw that may still come; earlier ones have passed
+        std::uint8_t active = 0; // it has one entry in the queue
+        std::uint8_t touched = 0;
+    };
+    std::vector<Seen> seen;
     std::vector<std::int32_t> touchedList;
     std::vector<Entry> queue; // a heap, least position on top
 
@@ -448,19 +469,20 @@ struct CompiledTable::Scratch::Impl {
     std::vector<std::int32_t> freshKeys;
     std::vector<Rescanned> rescanned;
 
-    void touch(std::int32_t c)
+    Seen& touch(std::int32_t c, const CompiledTable& t)
     {
-        if (!touched[std::size_t(c)]) {
-            touched[std::size_t(c)] = 1;
+        Seen& x = seen[std::size_t(c)];
+        if (!x.touched) {
+            x.touched = 1;
+            x.cursor = t.cands_[std::size_t(c)].drawStart;
             touchedList.push_back(c);
         }
+        return x;
     }
     void reset()
     {
         for (const std::int32_t c : touchedList) {
-            count[std::size_t(c)] = 0;
-            active[std::size_t(c)] = 0;
-            touched[std::size_t(c)] = 0;
+            seen[std::size_t(c)] = Seen{};
             if (rowWords > 0)
                 std::fill_n(bits.begin() + std::ptrdiff_t(std::size_t(c) * rowWords), rowWords, 0);
         }
@@ -472,9 +494,7 @@ struct CompiledTable::Scratch::Impl {
 CompiledTable::Scratch::Scratch(const CompiledTable& table, qsizetype blockUnits) : d(std::make_unique<Impl>())
 {
     d->blockUnits = std::max<qsizetype>(1, blockUnits);
-    d->count.assign(table.candWord_.size(), 0);
-    d->active.assign(table.candWord_.size(), 0);
-    d->touched.assign(table.candWord_.size(), 0);
+    d->seen.assign(table.cands_.size(), Impl::Seen{});
 }
 
 CompiledTable::Scratch::~Scratch() = default;
@@ -497,18 +517,25 @@ struct CompiledTable::Run {
     bool several() const { return d.used > 1; }
 
     // Queues the first position after `current` of a candidate that has none queued.
-    void activate(std::int32_t c)
+    // The cursor only moves forward, as `current` does.
+    void activate(std::int32_t c, Scratch::Impl::Seen& x)
     {
-        if (d.active[std::size_t(c)])
+        if (x.active)
             return;
-        const auto begin = t.positions_.begin() + t.posStart_[std::size_t(c)];
-        const auto end = t.positions_.begin() + t.posStart_[std::size_t(c) + 1];
-        const auto it = std::upper_bound(begin, end, current);
-        if (it != end) {
-            d.active[std::size_t(c)] = 1;
-            d.queue.push_back({*it, c, std::int32_t(it - t.positions_.begin())});
-            std::push_heap(d.queue.begin(), d.queue.end(), std::greater<Entry>());
-        }
+        const std::int32_t end = t.cands_[std::size_t(c)].drawEnd;
+        std::int32_t i = x.cursor;
+        while (i < end && t.draws_[std::size_t(i)].position <= current)
+            ++i;
+        x.cursor = i;
+        if (i < end)
+            enqueue(c, i, x);
+    }
+    void enqueue(std::int32_t c, std::int32_t index, Scratch::Impl::Seen& x)
+    {
+        const Draw& w = t.draws_[std::size_t(index)];
+        x.active = 1;
+        d.queue.push_back({w.position, c, index, w.group, w.size});
+        std::push_heap(d.queue.begin(), d.queue.end(), std::greater<Entry>());
     }
     void setBit(std::int32_t c, std::int32_t blockId)
     {
@@ -518,16 +545,16 @@ struct CompiledTable::Run {
     void count(std::int32_t state, std::int32_t blockId)
     {
         t.forEachOutput(state, [&](std::int32_t c) {
-            d.touch(c);
-            if (d.count[std::size_t(c)]++ == 0)
-                activate(c);
+            Scratch::Impl::Seen& x = d.touch(c, t);
+            if (x.count++ == 0)
+                activate(c, x);
             if (several())
                 setBit(c, blockId);
         });
     }
     void uncount(std::int32_t state)
     {
-        t.forEachOutput(state, [&](std::int32_t c) { --d.count[std::size_t(c)]; });
+        t.forEachOutput(state, [&](std::int32_t c) { --d.seen[std::size_t(c)].count; });
     }
     void markBlock(std::int32_t id)
     {
@@ -543,7 +570,7 @@ struct CompiledTable::Run {
         const std::size_t words = (blocks + 63) / 64;
         if (words != d.rowWords) {
             d.rowWords = words;
-            d.bits.assign(t.candWord_.size() * words, 0);
+            d.bits.assign(t.cands_.size() * words, 0);
         }
         for (std::size_t id = 0; id < d.used; ++id)
             markBlock(std::int32_t(id));
@@ -605,8 +632,8 @@ struct CompiledTable::Run {
     // The first occurrence of candidate c: its block and the index of its last character.
     bool findFirst(std::int32_t c, std::int32_t& blockId, qsizetype& end)
     {
-        const std::int32_t low = t.candKey_[std::size_t(c)];
-        const std::uint32_t span = t.candKeySpan_[std::size_t(c)];
+        const std::int32_t low = t.cands_[std::size_t(c)].key;
+        const std::uint32_t span = t.cands_[std::size_t(c)].keySpan;
         if (!several()) {
             blockId = 0;
             end = findKey(block(0).keys, low, span);
@@ -681,11 +708,12 @@ struct CompiledTable::Run {
         d.fresh.clear();
         d.freshKeys.clear();
         const std::int32_t cand = t.wordCand_[std::size_t(replacementWord)];
-        const std::int32_t* path = cand >= 0 ? t.path_.data() + t.pathStart_[std::size_t(cand)] : nullptr;
+        const std::int32_t pathStart = cand >= 0 ? t.cands_[std::size_t(cand)].pathStart : 0;
+        const std::int32_t* path = cand >= 0 ? t.path_.data() + pathStart : nullptr;
         for (qsizetype j = 0; j < replacement.size(); ++j) {
             s = a.step(s, units[j]);
             if (path && s == path[j]) {
-                const std::int32_t* keys = t.pathKey_.data() + t.pathStart_[std::size_t(cand)];
+                const std::int32_t* keys = t.pathKey_.data() + pathStart;
                 d.fresh.insert(d.fresh.end(), path + j, path + replacement.size());
                 d.freshKeys.insert(d.freshKeys.end(), keys + j, keys + replacement.size());
                 s = path[replacement.size() - 1];
@@ -775,28 +803,26 @@ struct CompiledTable::Run {
             std::pop_heap(d.queue.begin(), d.queue.end(), std::greater<Entry>());
             const Entry e = d.queue.back();
             d.queue.pop_back();
-            const auto c = std::size_t(e.candidate);
-            d.active[c] = 0;
-            if (d.count[c] == 0)
+            Scratch::Impl::Seen& x = d.seen[std::size_t(e.candidate)];
+            x.active = 0;
+            if (x.count == 0)
                 continue; // gone from the line; comes back into the queue if a change brings it back
             current = e.position;
-            const auto p = std::size_t(current);
             gen.skip(std::uint64_t(current) - drawn);
-            const std::uint32_t k = gen.draw(std::uint32_t(t.flatSize_[p] - 1));
+            const std::uint32_t k = gen.draw(std::uint32_t(e.size - 1));
             drawn = std::uint64_t(current) + 1;
-            if (e.index + 1 < t.posStart_[c + 1]) {
-                d.active[c] = 1;
-                d.queue.push_back({t.positions_[std::size_t(e.index + 1)], e.candidate, e.index + 1});
-                std::push_heap(d.queue.begin(), d.queue.end(), std::greater<Entry>());
-            }
-            const std::int32_t replacementWord = t.flatWord_[std::size_t(t.flatGroup_[p]) + k + 1];
-            if (replacementWord == t.candWord_[c])
+            const Candidate& cand = t.cands_[std::size_t(e.candidate)];
+            x.cursor = e.index + 1;
+            if (x.cursor < cand.drawEnd)
+                enqueue(e.candidate, x.cursor, x);
+            const std::int32_t replacementWord = t.flatWord_[std::size_t(e.group) + k + 1];
+            if (replacementWord == cand.word)
                 continue; // the word replaced by itself
             std::int32_t id = 0;
             qsizetype end = 0;
             if (!findFirst(e.candidate, id, end))
                 continue; // cannot happen while the counts are right
-            replace(id, end, t.candLength_[c], replacementWord);
+            replace(id, end, cand.length, replacementWord);
             changed = true;
         }
         gen.skip(t.drawsPerLine() - drawn);

@@ -71,26 +71,34 @@ private:
     qsizetype groupCount_ = 0;
     std::vector<QString> words_;             // distinct words, index 0 the empty word
     std::vector<std::int32_t> flatWord_;     // word of every flat position
-    std::vector<std::int32_t> flatGroup_;    // first flat position of its group
-    std::vector<std::int32_t> flatSize_;     // word count of its group
+    // A draw that can change a line: what the queue and the draw need of it, side by side.
+    struct Draw {
+        std::int32_t position; // flat position
+        std::int32_t group;    // first flat position of its group
+        std::int32_t size;     // word count of its group
+    };
     // Candidates: distinct non-empty words at positions of groups of two or more words.
-    std::vector<std::int32_t> candWord_;     // candidate -> word
-    std::vector<std::int32_t> candLength_;   // candidate -> length
-    std::vector<std::int32_t> posStart_;     // candidate -> its first entry in positions_
-    std::vector<std::int32_t> positions_;    // flat positions of each candidate, ascending
-    std::vector<std::int32_t> flatCand_;     // candidate of every flat position, or -1
+    struct Candidate {
+        std::int32_t word;
+        std::int32_t length;
+        std::int32_t key;        // its key range, see below
+        std::uint32_t keySpan;
+        std::int32_t drawStart;  // its draws in draws_, ascending by position
+        std::int32_t drawEnd;
+        std::int32_t pathStart;  // its trie path in path_ and pathKey_
+        std::int32_t unused = 0;
+    };
+    std::vector<Candidate> cands_;
+    std::vector<Draw> draws_;
     // Keys: the states that end a candidate, numbered so that those whose candidate is a
     // suffix of another's follow it; a state's key is that of the longest candidate ending
     // there (-1: none), and candidate c ends at a state when its key lies in
-    // [candKey_[c], candKey_[c] + candKeySpan_[c]).
-    std::vector<std::int32_t> stateKey_;
-    std::vector<std::int32_t> candKey_;
-    std::vector<std::uint32_t> candKeySpan_;
+    // [key, key + keySpan) of c.
     // The trie path of every candidate (its state after each of its characters, read from
     // the start) and those states' keys: what a replacement puts into the line's states once
     // the automaton has come onto that path.
+    std::vector<std::int32_t> stateKey_;
     std::vector<std::int32_t> wordCand_;     // word -> candidate, or -1
-    std::vector<std::int32_t> pathStart_;    // candidate -> its first entry in path_
     std::vector<std::int32_t> path_;
     std::vector<std::int32_t> pathKey_;
     qsizetype maxLength_ = 0;
