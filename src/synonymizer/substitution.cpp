@@ -38,11 +38,23 @@ struct CompiledTable::Automaton {
     std::vector<Slot> slots; // while the trie is built
     std::vector<std::int32_t> root; // the root's edges for every code unit (-1: none)
     // Once built: states numbered depth first, so that a word's states lie side by side, and
-    // each state's edges, sorted by code unit, in one run of childUnit/childTarget.
+    // each state's edges, sorted by code unit, in one run of `edges`. What a step and an
+    // output walk read of a state lies in one record, so that a state costs one cache line.
     bool compact = false;
-    std::vector<std::int32_t> childStart;
-    std::vector<char16_t> childUnit;
-    std::vector<std::int32_t> childTarget;
+    struct alignas(32) State {
+        std::int32_t childStart = 0; // its edges: edges[childStart, childEnd)
+        std::int32_t childEnd = 0;
+        std::int32_t fail = 0;
+        std::int32_t output = -1;   // candidate ending here, or -1
+        std::int32_t dictLink = -1; // nearest state on the fail chain with an output, or -1
+        std::int32_t key = -1;      // key of the longest candidate ending here, or -1
+    };
+    struct Edge {
+        char16_t unit;
+        std::int32_t target;
+    };
+    std::vector<State> states;
+    std::vector<Edge> edges;
     std::uint64_t mask = 0;
     std::vector<std::int32_t> fail;
     std::vector<std::int32_t> output;   // candidate ending at this state, or -1
@@ -61,19 +73,19 @@ struct CompiledTable::Automaton {
         if (state == 0 && !root.empty())
             return root[unit];
         if (compact) {
-            const auto begin = std::size_t(childStart[std::size_t(state)]);
-            const auto end = std::size_t(childStart[std::size_t(state) + 1]);
-            if (end - begin <= 8) {
-                for (std::size_t i = begin; i < end; ++i) {
-                    if (childUnit[i] == unit)
-                        return childTarget[i];
+            const State& st = states[std::size_t(state)];
+            const Edge* first = edges.data() + st.childStart;
+            const Edge* last = edges.data() + st.childEnd;
+            if (last - first <= 8) {
+                for (; first != last; ++first) {
+                    if (first->unit == unit)
+                        return first->target;
                 }
                 return -1;
             }
-            const auto first = childUnit.begin() + std::ptrdiff_t(begin);
-            const auto last = childUnit.begin() + std::ptrdiff_t(end);
-            const auto it = std::lower_bound(first, last, unit);
-            return it != last && *it == unit ? childTarget[std::size_t(it - childUnit.begin())] : -1;
+            const Edge* it =
+                std::lower_bound(first, last, unit, [](const Edge& e, char16_t u) { return e.unit < u; });
+            return it != last && it->unit == unit ? it->target : -1;
         }
         const std::uint64_t k = key(state, unit);
         for (std::size_t i = slot(k);; i = (i + 1) & mask) {
@@ -99,7 +111,7 @@ struct CompiledTable::Automaton {
                 return next;
             if (state == 0)
                 return 0;
-            state = fail[std::size_t(state)];
+            state = compact ? states[std::size_t(state)].fail : fail[std::size_t(state)];
         }
     }
 };
@@ -277,25 +289,23 @@ CompiledTable::CompiledTable(const SynonymTable& table) : automaton_(std::make_u
         for (std::int32_t i = kidStart[std::size_t(v) + 1]; i > kidStart[std::size_t(v)]; --i)
             stack.push_back(kids[std::size_t(i - 1)]);
     }
-    a.childStart.assign(states + 1, 0);
-    a.childUnit.resize(kids.size());
-    a.childTarget.resize(kids.size());
+    a.states.assign(states, Automaton::State{});
+    a.edges.resize(kids.size());
     std::vector<std::int32_t> fail(states), output(states), dictLink(states);
     std::size_t at = 0;
     for (std::size_t n = 0; n < states; ++n) {
         const auto v = std::size_t(oldOf[n]);
-        a.childStart[n] = std::int32_t(at);
+        a.states[n].childStart = std::int32_t(at);
         for (std::int32_t i = kidStart[v]; i < kidStart[v + 1]; ++i) {
             const auto kid = std::size_t(kids[std::size_t(i)]);
-            a.childUnit[at] = unitOf[kid];
-            a.childTarget[at] = newId[kid];
+            a.edges[at] = {unitOf[kid], newId[kid]};
             ++at;
         }
+        a.states[n].childEnd = std::int32_t(at);
         fail[n] = newId[std::size_t(a.fail[v])];
         output[n] = a.output[v];
         dictLink[n] = a.dictLink[v] < 0 ? -1 : newId[std::size_t(a.dictLink[v])];
     }
-    a.childStart[states] = std::int32_t(at);
     for (std::int32_t& r : a.root)
         r = r < 0 ? -1 : newId[std::size_t(r)];
     a.fail = std::move(fail);
@@ -344,10 +354,15 @@ CompiledTable::CompiledTable(const SynonymTable& table) : automaton_(std::make_u
                 walk.push_back({linkKid[std::size_t(i)], false});
         }
     }
-    stateKey_.assign(states, -1);
+    std::vector<std::int32_t> stateKey(states, -1);
     for (std::size_t v = 0; v < states; ++v) {
         const std::int32_t o = a.output[v] >= 0 ? std::int32_t(v) : a.dictLink[v];
-        stateKey_[v] = o >= 0 ? keyOf[std::size_t(o)] : -1;
+        stateKey[v] = o >= 0 ? keyOf[std::size_t(o)] : -1;
+        Automaton::State& st = a.states[v];
+        st.fail = a.fail[v];
+        st.output = a.output[v];
+        st.dictLink = a.dictLink[v];
+        st.key = stateKey[v];
     }
 
     std::int32_t pathUnits = 0;
@@ -363,19 +378,25 @@ CompiledTable::CompiledTable(const SynonymTable& table) : automaton_(std::make_u
         for (const QChar ch : words_[std::size_t(c.word)]) {
             s = a.edge(s, ch.unicode());
             path_[at] = s;
-            pathKey_[at++] = stateKey_[std::size_t(s)];
+            pathKey_[at++] = stateKey[std::size_t(s)];
         }
     }
     wordCand_ = std::move(wordCand);
+    a.fail = {};
+    a.output = {};
+    a.dictLink = {};
 }
 
 template <typename F>
 void CompiledTable::forEachOutput(std::int32_t state, F&& onWord) const
 {
     const Automaton& a = *automaton_;
-    for (std::int32_t t = a.output[std::size_t(state)] >= 0 ? state : a.dictLink[std::size_t(state)]; t >= 0;
-         t = a.dictLink[std::size_t(t)])
-        onWord(a.output[std::size_t(t)]);
+    const Automaton::State* st = a.states.data();
+    for (std::int32_t t = st[state].output >= 0 ? state : st[state].dictLink; t >= 0;) {
+        const Automaton::State& x = st[t];
+        onWord(x.output);
+        t = x.dictLink;
+    }
 }
 
 namespace {
@@ -607,7 +628,7 @@ struct CompiledTable::Run {
             for (std::size_t i = 0; i < blk.text.size(); ++i) {
                 s = a.step(s, blk.text[i]);
                 blk.states[i] = s;
-                const std::int32_t key = t.stateKey_[std::size_t(s)];
+                const std::int32_t key = a.states[std::size_t(s)].key;
                 blk.keys[i] = key;
                 if (key >= 0)
                     count(s, std::int32_t(b));
@@ -720,7 +741,7 @@ struct CompiledTable::Run {
                 break;
             }
             d.fresh.push_back(s);
-            d.freshKeys.push_back(t.stateKey_[std::size_t(s)]);
+            d.freshKeys.push_back(a.states[std::size_t(s)].key);
         }
         d.rescanned.clear();
         {
@@ -750,7 +771,7 @@ struct CompiledTable::Run {
             if (rb.keys[std::size_t(x.at)] >= 0)
                 uncount(rb.states[std::size_t(x.at)]);
             rb.states[std::size_t(x.at)] = x.state;
-            rb.keys[std::size_t(x.at)] = t.stateKey_[std::size_t(x.state)];
+            rb.keys[std::size_t(x.at)] = a.states[std::size_t(x.state)].key;
         }
         splice(b.text, std::size_t(start), std::size_t(length), units, std::size_t(replacement.size()));
         splice(b.states, std::size_t(start), std::size_t(length), d.fresh.data(), d.fresh.size());
@@ -760,7 +781,7 @@ struct CompiledTable::Run {
                 count(d.fresh[j], id);
         }
         for (const Rescanned& x : d.rescanned) {
-            if (t.stateKey_[std::size_t(x.state)] >= 0)
+            if (a.states[std::size_t(x.state)].key >= 0)
                 count(x.state, x.block);
         }
         if (b.size() > 2 * d.target)

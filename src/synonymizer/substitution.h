@@ -97,7 +97,6 @@ private:
     // The trie path of every candidate (its state after each of its characters, read from
     // the start) and those states' keys: what a replacement puts into the line's states once
     // the automaton has come onto that path.
-    std::vector<std::int32_t> stateKey_;
     std::vector<std::int32_t> wordCand_;     // word -> candidate, or -1
     std::vector<std::int32_t> path_;
     std::vector<std::int32_t> pathKey_;
