@@ -87,7 +87,6 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
     connect(N9, &QAction::triggered, this, guarded([this] { N9Click(); }));
     connect(N10, &QAction::triggered, this, guarded([this] { N10Click(); }));
 
-    createDialogs();
     Memo1->setFocus(Qt::OtherFocusReason);
 }
 

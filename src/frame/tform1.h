@@ -50,10 +50,11 @@ public:
     void N9Click();
     void N10Click();
 
-    // Dialogs of the window; each keeps its settings and last choice between uses.
-    vb::FontDialog* FontDialog1;
-    QFileDialog* OpenDialog1;
-    QFileDialog* SaveDialog1;
+    // Dialogs of the window, built at their first use (building them costs more than the
+    // rest of start-up); each keeps its settings and last choice between uses.
+    vb::FontDialog* FontDialog1();
+    QFileDialog* OpenDialog1();
+    QFileDialog* SaveDialog1();
 
 protected:
     void closeEvent(QCloseEvent* e) override;
@@ -73,5 +74,7 @@ private:
         if (focusWidget() == Memo2)
             action(Memo2);
     }
-    void createDialogs();
+    vb::FontDialog* fontDialog_ = nullptr;
+    QFileDialog* openDialog_ = nullptr;
+    QFileDialog* saveDialog_ = nullptr;
 };

@@ -6,6 +6,16 @@
 #include <QApplication>
 #include <QClipboard>
 
+vb::FontDialog* TForm1::FontDialog1()
+{
+    if (!fontDialog_) {
+        fontDialog_ = new vb::FontDialog(this);
+        // The design font: the window's own, in the window-text colour.
+        fontDialog_->setFontAndColour(font(), palette().color(QPalette::WindowText));
+    }
+    return fontDialog_;
+}
+
 void TForm1::N21Click()
 {
     forFocusedPanes([](vb::PaneEdit* p) { p->undoOnce(); });
@@ -36,13 +46,13 @@ void TForm1::N19Click()
     // The dialog starts from its own font, not the pane's; a confirmed choice becomes the
     // pane's font and colour and the dialog's own for the next use.
     forFocusedPanes([this](vb::PaneEdit* p) {
-        if (FontDialog1->exec() != QDialog::Accepted)
+        if (FontDialog1()->exec() != QDialog::Accepted)
             return;
-        p->setFont(FontDialog1->font());
+        p->setFont(FontDialog1()->font());
         QPalette pal = p->palette();
         for (auto group : {QPalette::Active, QPalette::Inactive})
-            pal.setColor(group, QPalette::Text, FontDialog1->colour());
-        pal.setColor(QPalette::Inactive, QPalette::HighlightedText, FontDialog1->colour());
+            pal.setColor(group, QPalette::Text, FontDialog1()->colour());
+        pal.setColor(QPalette::Inactive, QPalette::HighlightedText, FontDialog1()->colour());
         p->setPalette(pal);
     });
 }

@@ -1,34 +1,43 @@
 // "Открыть" and "Сохранить как...": a file dialog, then the focused-pane rule.
 #include "frame/tform1.h"
 
-#include "panes/fontdialog.h"
 #include "panes/textfile.h"
 
 #include <QFileDialog>
 
-void TForm1::createDialogs()
+namespace {
+
+const QString kFilter = QStringLiteral("Текстовые файлы (*.txt)");
+
+} // namespace
+
+// Qt's own dialogs (the same on every desktop, and driven by the tests); neither changes the
+// process's current folder, which the synonymizer's data folder depends on.
+QFileDialog* TForm1::OpenDialog1()
 {
-    FontDialog1 = new vb::FontDialog(this);
-    // The design font: the window's own, in the window-text colour.
-    FontDialog1->setFontAndColour(font(), palette().color(QPalette::WindowText));
+    if (!openDialog_) {
+        openDialog_ = new QFileDialog(this);
+        openDialog_->setOption(QFileDialog::DontUseNativeDialog);
+        openDialog_->setAcceptMode(QFileDialog::AcceptOpen);
+        // A typed name of a missing file is accepted; reading it then fails.
+        openDialog_->setFileMode(QFileDialog::AnyFile);
+        openDialog_->setNameFilter(kFilter);
+    }
+    return openDialog_;
+}
 
-    const QString filter = QStringLiteral("Текстовые файлы (*.txt)");
-    // Qt's own dialogs (the same on every desktop, and driven by the tests); neither changes
-    // the process's current folder, which the synonymizer's data folder depends on.
-    OpenDialog1 = new QFileDialog(this);
-    OpenDialog1->setOption(QFileDialog::DontUseNativeDialog);
-    OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
-    // A typed name of a missing file is accepted; reading it then fails.
-    OpenDialog1->setFileMode(QFileDialog::AnyFile);
-    OpenDialog1->setNameFilter(filter);
-
-    SaveDialog1 = new QFileDialog(this, QStringLiteral("Сохранить как..."));
-    SaveDialog1->setOption(QFileDialog::DontUseNativeDialog);
-    SaveDialog1->setOption(QFileDialog::DontConfirmOverwrite);
-    SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
-    SaveDialog1->setFileMode(QFileDialog::AnyFile);
-    SaveDialog1->setNameFilter(filter);
-    SaveDialog1->setDefaultSuffix(QStringLiteral("txt"));
+QFileDialog* TForm1::SaveDialog1()
+{
+    if (!saveDialog_) {
+        saveDialog_ = new QFileDialog(this, QStringLiteral("Сохранить как..."));
+        saveDialog_->setOption(QFileDialog::DontUseNativeDialog);
+        saveDialog_->setOption(QFileDialog::DontConfirmOverwrite);
+        saveDialog_->setAcceptMode(QFileDialog::AcceptSave);
+        saveDialog_->setFileMode(QFileDialog::AnyFile);
+        saveDialog_->setNameFilter(kFilter);
+        saveDialog_->setDefaultSuffix(QStringLiteral("txt"));
+    }
+    return saveDialog_;
 }
 
 namespace {
@@ -50,7 +59,7 @@ QString runFileDialog(QFileDialog* dialog)
 
 void TForm1::N2Click()
 {
-    const QString name = runFileDialog(OpenDialog1);
+    const QString name = runFileDialog(OpenDialog1());
     if (name.isEmpty())
         return;
     forFocusedPanes([&](vb::PaneEdit* p) { vb::paneLoad(*p, name); });
@@ -58,7 +67,7 @@ void TForm1::N2Click()
 
 void TForm1::N4Click()
 {
-    const QString name = runFileDialog(SaveDialog1);
+    const QString name = runFileDialog(SaveDialog1());
     if (name.isEmpty())
         return;
     forFocusedPanes([&](vb::PaneEdit* p) { vb::paneSave(*p, name); });

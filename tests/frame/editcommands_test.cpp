@@ -171,7 +171,7 @@ TEST_F(EditCommands, ToClipboardCopiesTheWholePaneWhateverHoldsTheFocus)
 
 TEST_F(EditCommands, FontDialogStartsFromItsOwnFontAndCancelChangesNothing)
 {
-    vb::FontDialog* dialog = Form1->FontDialog1;
+    vb::FontDialog* dialog = Form1->FontDialog1();
     const QFont paneFont = Form1->Memo2->font();
     QFont chosen(QStringLiteral("Liberation Serif"));
     chosen.setPixelSize(20);
