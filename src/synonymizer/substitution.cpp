@@ -6,6 +6,10 @@
 #include <bit>
 #include <functional>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace vb::syn {
 
 void substituteLineReference(QString& line, const SynonymTable& table, Generator& gen)
@@ -444,7 +448,23 @@ qsizetype findKey(const std::vector<std::int32_t>& keys, std::int32_t low, std::
     const std::int32_t* k = keys.data();
     const auto n = qsizetype(keys.size());
     qsizetype i = 0;
-    // Whole chunks first, without an early exit inside, so that the compiler vectorizes them.
+#ifdef __SSE2__
+    // Sixteen keys at a time. (key - low) < span unsigned is a signed comparison once both
+    // sides have their top bit flipped.
+    const __m128i lowV = _mm_set1_epi32(low);
+    const __m128i flip = _mm_set1_epi32(std::int32_t(0x80000000u));
+    const __m128i spanV = _mm_set1_epi32(std::int32_t(span ^ 0x80000000u));
+    const auto inRange = [&](qsizetype at) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(k + at));
+        return _mm_cmplt_epi32(_mm_xor_si128(_mm_sub_epi32(v, lowV), flip), spanV);
+    };
+    for (; i + 16 <= n; i += 16) {
+        const __m128i any = _mm_or_si128(_mm_or_si128(inRange(i), inRange(i + 4)),
+                                         _mm_or_si128(inRange(i + 8), inRange(i + 12)));
+        if (_mm_movemask_epi8(any) != 0)
+            break;
+    }
+#else
     for (; i + 16 <= n; i += 16) {
         bool any = false;
         for (qsizetype j = 0; j < 16; ++j)
@@ -452,6 +472,7 @@ qsizetype findKey(const std::vector<std::int32_t>& keys, std::int32_t low, std::
         if (any)
             break;
     }
+#endif
     for (; i < n; ++i) {
         if (std::uint32_t(k[i] - low) < span)
             return i;
