@@ -225,6 +225,30 @@ TEST_F(TextFileTest, SavingWritesLargeTextsInPieces)
     EXPECT_EQ(readRaw("large.txt"), text.toUtf8().replace("\n", "\r\n"));
 }
 
+// Saving encodes in pieces of 128K characters; every kind of surrogate, whole or lone, at and
+// around a piece border and in the vector path must come out as the whole-text encoder gives.
+TEST_F(TextFileTest, SavedBytesEqualTheWholeTextEncodingWhereverSurrogatesFall)
+{
+    constexpr qsizetype kPiece = 128 * 1024;
+    const QString kinds[] = {QStringLiteral("\U0001F600"), QString(QChar(0xD83D)),
+                             QString(QChar(0xDE00)), QString(QChar(0xD83D)) + QStringLiteral("\U0001F600"),
+                             QStringLiteral("\n"), QStringLiteral("ж")};
+    int n = 0;
+    for (const QString& kind : kinds) {
+        for (qsizetype offset = -3; offset <= 2; ++offset) {
+            QString text(kPiece + offset, u'a');
+            for (qsizetype i = 7; i < text.size(); i += 997)
+                text[i] = u'щ';
+            text += kind + QStringLiteral("tail\nend");
+            FakePane pane(text);
+            const QString name = QStringLiteral("s%1.txt").arg(n++);
+            paneSave(pane, path(name));
+            ASSERT_EQ(readRaw(name), textfile::encode(text))
+                << "kind " << int(&kind - kinds) << " offset " << offset;
+        }
+    }
+}
+
 TEST_F(TextFileTest, LoadingTheTextThePaneHoldsLeavesThePaneUntouched)
 {
     writeRaw("same.txt", "one\r\ntwo\r\n");
