@@ -52,6 +52,10 @@ struct CompiledTable::Automaton {
         std::int32_t output = -1;   // candidate ending here, or -1
         std::int32_t dictLink = -1; // nearest state on the fail chain with an output, or -1
         std::int32_t key = -1;      // key of the longest candidate ending here, or -1
+        // A state with one edge, as most states inside words are, holds it here too; with
+        // depth-first numbering its target is the next record.
+        std::int32_t onlyTarget = -1;
+        char16_t onlyUnit = 0;
     };
     struct Edge {
         char16_t unit;
@@ -78,6 +82,8 @@ struct CompiledTable::Automaton {
             return root[unit];
         if (compact) {
             const State& st = states[std::size_t(state)];
+            if (st.onlyTarget >= 0)
+                return st.onlyUnit == unit ? st.onlyTarget : -1;
             const Edge* first = edges.data() + st.childStart;
             const Edge* last = edges.data() + st.childEnd;
             if (last - first <= 8) {
@@ -306,6 +312,10 @@ CompiledTable::CompiledTable(const SynonymTable& table) : automaton_(std::make_u
             ++at;
         }
         a.states[n].childEnd = std::int32_t(at);
+        if (at - std::size_t(a.states[n].childStart) == 1) {
+            a.states[n].onlyUnit = a.edges[at - 1].unit;
+            a.states[n].onlyTarget = a.edges[at - 1].target;
+        }
         fail[n] = newId[std::size_t(a.fail[v])];
         output[n] = a.output[v];
         dictLink[n] = a.dictLink[v] < 0 ? -1 : newId[std::size_t(a.dictLink[v])];
