@@ -139,7 +139,8 @@ CompiledTable::CompiledTable(const SynonymTable& table) : automaton_(std::make_u
     std::size_t flatCount = 0;
     for (const SynonymGroup& g : table)
         flatCount += std::size_t(g.size());
-    flatWord_.reserve(flatCount);
+    std::vector<std::int32_t> flatWord; // word of every flat position
+    flatWord.reserve(flatCount);
     std::vector<std::int32_t> flatCand;
     flatCand.reserve(flatCount);
     std::vector<std::int32_t> flatGroup;
@@ -149,7 +150,7 @@ CompiledTable::CompiledTable(const SynonymTable& table) : automaton_(std::make_u
 
     std::vector<std::int32_t> drawCount;
     for (const SynonymGroup& g : table) {
-        const auto first = std::int32_t(flatWord_.size());
+        const auto first = std::int32_t(flatWord.size());
         const auto n = std::int32_t(g.size());
         for (const QString& w : g) {
             auto it = wordIndex.constFind(w);
@@ -176,7 +177,7 @@ CompiledTable::CompiledTable(const SynonymTable& table) : automaton_(std::make_u
                 cand = wordCand[std::size_t(wi)];
                 ++drawCount[std::size_t(cand)];
             }
-            flatWord_.push_back(wi);
+            flatWord.push_back(wi);
             flatGroup.push_back(first);
             flatSize.push_back(n);
             flatCand.push_back(cand);
@@ -385,17 +386,28 @@ CompiledTable::CompiledTable(const SynonymTable& table) : automaton_(std::make_u
         pathUnits += c.length;
     }
     path_.resize(std::size_t(pathUnits));
-    pathKey_.resize(path_.size());
     for (const Candidate& c : cands_) {
         std::int32_t s = 0;
         auto at = std::size_t(c.pathStart);
         for (const QChar ch : words_[std::size_t(c.word)]) {
             s = a.edge(s, ch.unicode());
-            path_[at] = s;
-            pathKey_[at++] = stateKey[std::size_t(s)];
+            path_[at++] = {s, stateKey[std::size_t(s)]};
         }
     }
-    wordCand_ = std::move(wordCand);
+
+    // What a draw puts in, read from one record: the word's characters in one pool.
+    std::vector<std::int32_t> textStart(words_.size());
+    for (std::size_t w = 0; w < words_.size(); ++w) {
+        textStart[w] = std::int32_t(text_.size());
+        const auto* u = reinterpret_cast<const char16_t*>(words_[w].utf16());
+        text_.insert(text_.end(), u, u + words_[w].size());
+    }
+    flat_.reserve(flatWord.size());
+    for (const std::int32_t w : flatWord) {
+        const std::int32_t c = wordCand[std::size_t(w)];
+        flat_.push_back({w, textStart[std::size_t(w)], std::int32_t(words_[std::size_t(w)].size()),
+                         c >= 0 ? cands_[std::size_t(c)].pathStart : -1});
+    }
     a.fail = {};
     a.output = {};
     a.dictLink = {};
@@ -728,9 +740,8 @@ struct CompiledTable::Run {
     }
 
     // Replaces the occurrence of `length` characters that ends at index `end` of block `id`.
-    void replace(std::int32_t id, qsizetype end, qsizetype length, std::int32_t replacementWord)
+    void replace(std::int32_t id, qsizetype end, qsizetype length, const FlatWord& replacement)
     {
-        const QString& replacement = t.words_[std::size_t(replacementWord)];
         const auto r = std::size_t(d.rank[std::size_t(id)]);
         qsizetype start = end + 1 - length;
         // A word that starts in earlier blocks: their characters move to this block's front.
@@ -755,20 +766,20 @@ struct CompiledTable::Run {
         // The automaton over the replacement, then over the old text after it until it is
         // back in the state it had there. Within the replacement, once the automaton is on
         // the replacement's own trie path it stays on it: the rest is copied.
-        const char16_t* units = reinterpret_cast<const char16_t*>(replacement.utf16());
+        const char16_t* units = t.text_.data() + replacement.textStart;
+        const qsizetype unitCount = replacement.length;
         std::int32_t s = stateBefore(r, start);
         d.fresh.clear();
         d.freshKeys.clear();
-        const std::int32_t cand = t.wordCand_[std::size_t(replacementWord)];
-        const std::int32_t pathStart = cand >= 0 ? t.cands_[std::size_t(cand)].pathStart : 0;
-        const std::int32_t* path = cand >= 0 ? t.path_.data() + pathStart : nullptr;
-        for (qsizetype j = 0; j < replacement.size(); ++j) {
+        const PathStep* path = replacement.pathStart >= 0 ? t.path_.data() + replacement.pathStart : nullptr;
+        for (qsizetype j = 0; j < unitCount; ++j) {
             s = a.step(s, units[j]);
-            if (path && s == path[j]) {
-                const std::int32_t* keys = t.pathKey_.data() + pathStart;
-                d.fresh.insert(d.fresh.end(), path + j, path + replacement.size());
-                d.freshKeys.insert(d.freshKeys.end(), keys + j, keys + replacement.size());
-                s = path[replacement.size() - 1];
+            if (path && s == path[j].state) {
+                for (qsizetype i = j; i < unitCount; ++i) {
+                    d.fresh.push_back(path[i].state);
+                    d.freshKeys.push_back(path[i].key);
+                }
+                s = path[unitCount - 1].state;
                 break;
             }
             d.fresh.push_back(s);
@@ -804,7 +815,7 @@ struct CompiledTable::Run {
             rb.states[std::size_t(x.at)] = x.state;
             rb.keys[std::size_t(x.at)] = a.states[std::size_t(x.state)].key;
         }
-        splice(b.text, std::size_t(start), std::size_t(length), units, std::size_t(replacement.size()));
+        splice(b.text, std::size_t(start), std::size_t(length), units, std::size_t(unitCount));
         splice(b.states, std::size_t(start), std::size_t(length), d.fresh.data(), d.fresh.size());
         splice(b.keys, std::size_t(start), std::size_t(length), d.freshKeys.data(), d.freshKeys.size());
         for (std::size_t j = 0; j < d.fresh.size(); ++j) {
@@ -867,8 +878,8 @@ struct CompiledTable::Run {
             x.cursor = e.index + 1;
             if (x.cursor < cand.drawEnd)
                 enqueue(e.candidate, x.cursor, x);
-            const std::int32_t replacementWord = t.flatWord_[std::size_t(e.group) + k + 1];
-            if (replacementWord == cand.word)
+            const FlatWord& replacementWord = t.flat_[std::size_t(e.group) + k + 1];
+            if (replacementWord.word == cand.word)
                 continue; // the word replaced by itself
             std::int32_t id = 0;
             qsizetype end = 0;

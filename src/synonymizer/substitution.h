@@ -39,7 +39,7 @@ public:
     CompiledTable(const CompiledTable&) = delete;
     CompiledTable& operator=(const CompiledTable&) = delete;
 
-    std::uint64_t drawsPerLine() const { return std::uint64_t(flatWord_.size()); }
+    std::uint64_t drawsPerLine() const { return std::uint64_t(flat_.size()); }
     qsizetype groupCount() const { return groupCount_; }
 
     // Characters per block of a line; a line of up to twice this is held in one block.
@@ -70,7 +70,16 @@ private:
 
     qsizetype groupCount_ = 0;
     std::vector<QString> words_;             // distinct words, index 0 the empty word
-    std::vector<std::int32_t> flatWord_;     // word of every flat position
+    // Every flat position's word, with what a draw of it puts into a line: its characters
+    // in text_ and, for a candidate, its trie path in path_ (else -1).
+    struct FlatWord {
+        std::int32_t word;
+        std::int32_t textStart;
+        std::int32_t length;
+        std::int32_t pathStart;
+    };
+    std::vector<FlatWord> flat_;
+    std::vector<char16_t> text_;
     // A draw that can change a line: what the queue and the draw need of it, side by side.
     struct Draw {
         std::int32_t position; // flat position
@@ -85,7 +94,7 @@ private:
         std::uint32_t keySpan;
         std::int32_t drawStart;  // its draws in draws_, ascending by position
         std::int32_t drawEnd;
-        std::int32_t pathStart;  // its trie path in path_ and pathKey_
+        std::int32_t pathStart;  // its trie path in path_
         std::int32_t unused = 0;
     };
     std::vector<Candidate> cands_;
@@ -97,9 +106,11 @@ private:
     // The trie path of every candidate (its state after each of its characters, read from
     // the start) and those states' keys: what a replacement puts into the line's states once
     // the automaton has come onto that path.
-    std::vector<std::int32_t> wordCand_;     // word -> candidate, or -1
-    std::vector<std::int32_t> path_;
-    std::vector<std::int32_t> pathKey_;
+    struct PathStep {
+        std::int32_t state;
+        std::int32_t key;
+    };
+    std::vector<PathStep> path_;
     qsizetype maxLength_ = 0;
     std::unique_ptr<Automaton> automaton_;
 };
