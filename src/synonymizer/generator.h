@@ -1,8 +1,28 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 namespace vb::syn {
+
+namespace lcg {
+// The step x -> a*x + c applied 2^i times is again of the form x -> A_i*x + C_i.
+struct Affine {
+    std::uint32_t a;
+    std::uint32_t c;
+};
+constexpr std::array<Affine, 32> powers(std::uint32_t a, std::uint32_t c)
+{
+    std::array<Affine, 32> p{};
+    p[0] = {a, c};
+    for (std::size_t i = 1; i < p.size(); ++i) {
+        const Affine& f = p[i - 1];
+        // f(f(x)) = a*(a*x + c) + c
+        p[i] = {f.a * f.a, f.a * f.c + f.c};
+    }
+    return p;
+}
+} // namespace lcg
 
 // The synonymizer's random generator: a 32-bit linear congruential generator,
 // state' = state * 134775813 + 1 (mod 2^32); a draw over `range` gives
@@ -28,9 +48,18 @@ public:
     // Advances by `steps` draws at once, in O(log steps): the state after it equals the state
     // after `steps` calls of draw(). The generator's period is 2^32, so only the low 32 bits
     // of `steps` matter.
-    void skip(std::uint64_t steps);
+    void skip(std::uint64_t steps)
+    {
+        std::uint32_t k = std::uint32_t(steps);
+        for (std::size_t i = 0; k != 0; ++i, k >>= 1) {
+            if (k & 1u)
+                state_ = kPowers[i].a * state_ + kPowers[i].c;
+        }
+    }
 
 private:
+    static constexpr std::array<lcg::Affine, 32> kPowers = lcg::powers(kMultiplier, kIncrement);
+
     std::uint32_t state_ = 0;
 };
 
