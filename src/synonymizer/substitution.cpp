@@ -52,11 +52,15 @@ struct CompiledTable::Automaton {
         std::int32_t output = -1;   // candidate ending here, or -1
         std::int32_t dictLink = -1; // nearest state on the fail chain with an output, or -1
         std::int32_t key = -1;      // key of the longest candidate ending here, or -1
-        // A state with one edge, as most states inside words are, holds it here too; with
-        // depth-first numbering its target is the next record.
+        // A state with one edge, as most states inside words are, holds it here too (its
+        // target, >= 0; with depth-first numbering the next record). A state with many edges
+        // has a row of targets by unit class in `rows`, starting at -2 - onlyTarget.
         std::int32_t onlyTarget = -1;
         char16_t onlyUnit = 0;
     };
+    static constexpr std::int32_t kRowFrom = 8; // edges from which a state gets a row
+    std::vector<std::uint32_t> unitClass; // code unit -> class; 0: in no word
+    std::vector<std::int32_t> rows;
     struct Edge {
         char16_t unit;
         std::int32_t target;
@@ -84,6 +88,8 @@ struct CompiledTable::Automaton {
             const State& st = states[std::size_t(state)];
             if (st.onlyTarget >= 0)
                 return st.onlyUnit == unit ? st.onlyTarget : -1;
+            if (st.onlyTarget < -1)
+                return rows[std::size_t(-2 - st.onlyTarget) + unitClass[unit]];
             const Edge* first = edges.data() + st.childStart;
             const Edge* last = edges.data() + st.childEnd;
             if (last - first <= 8) {
@@ -327,6 +333,23 @@ CompiledTable::CompiledTable(const SynonymTable& table) : automaton_(std::make_u
     a.output = std::move(output);
     a.dictLink = std::move(dictLink);
     a.slots = {};
+    // Rows for the states with many edges, the ones near the root that the text passes
+    // through at almost every word.
+    a.unitClass.assign(0x10000, 0);
+    std::uint32_t classes = 1;
+    for (const Automaton::Edge& e : a.edges) {
+        if (a.unitClass[e.unit] == 0)
+            a.unitClass[e.unit] = classes++;
+    }
+    for (Automaton::State& st : a.states) {
+        if (st.childEnd - st.childStart <= Automaton::kRowFrom)
+            continue;
+        const auto row = std::int32_t(a.rows.size());
+        a.rows.resize(a.rows.size() + classes, -1);
+        for (std::int32_t i = st.childStart; i < st.childEnd; ++i)
+            a.rows[std::size_t(row) + a.unitClass[a.edges[std::size_t(i)].unit]] = a.edges[std::size_t(i)].target;
+        st.onlyTarget = -2 - row;
+    }
     a.compact = true;
 
     // Keys: the states that end a candidate form a forest by their nearest output link (the

@@ -7,6 +7,7 @@
 #include <QByteArray>
 
 #include <algorithm>
+#include <initializer_list>
 #include <random>
 
 using namespace vb::syn;
@@ -155,6 +156,35 @@ protected:
         }
         return text;
     }
+    // Rewrites `text` by the reference and by the fast form, whole and in blocks of each
+    // size, from one random start: outputs and end states must agree. `changed` tells
+    // whether the text was rewritten at all.
+    void compareForms(const QString& dictionary, const QString& text, std::initializer_list<qsizetype> blockSizes,
+                      bool& changed)
+    {
+        const SynonymTable table = parseSynonymTable(dictionary);
+        const CompiledTable compiled(table);
+        const std::uint32_t start = rng();
+        Generator reference(start);
+        Generator fast(start);
+        QByteArray expected;
+        QByteArray actual;
+        rewriteTextReference(text, table, reference, [&](QByteArrayView b) { expected.append(b); });
+        rewriteText(text, compiled, fast, [&](QByteArrayView b) { actual.append(b); });
+        ASSERT_EQ(actual, expected) << "dictionary:\n" << dictionary.toStdString() << "\ntext:\n"
+                                    << text.toStdString();
+        ASSERT_EQ(fast.state(), reference.state());
+        for (const qsizetype blockUnits : blockSizes) {
+            Generator blocked(start);
+            ASSERT_EQ(rewriteInBlocks(text, compiled, blocked, blockUnits), expected)
+                << "blocks of " << blockUnits << ", dictionary:\n" << dictionary.toStdString() << "\ntext:\n"
+                << text.toStdString();
+            ASSERT_EQ(blocked.state(), reference.state());
+        }
+        QByteArray unchanged = text.toUtf8();
+        unchanged.replace("\n", "\r\n");
+        changed = expected != unchanged;
+    }
     QString randomText(int maxLen)
     {
         static const char16_t kTextChars[] = u"aabbcc '\"|";
@@ -176,28 +206,9 @@ TEST_F(SynonymizerRandomized, FastEqualsReferenceOutputAndGeneratorState)
     for (int round = 0; round < 4000; ++round) {
         const QString dictionary = randomDictionary();
         const QString text = randomText(round % 10 == 0 ? 300 : 30);
-        const SynonymTable table = parseSynonymTable(dictionary);
-        const CompiledTable compiled(table);
-        const std::uint32_t start = rng();
-        Generator reference(start);
-        Generator fast(start);
-        QByteArray expected;
-        QByteArray actual;
-        rewriteTextReference(text, table, reference, [&](QByteArrayView b) { expected.append(b); });
-        rewriteText(text, compiled, fast, [&](QByteArrayView b) { actual.append(b); });
-        ASSERT_EQ(actual, expected) << "dictionary:\n" << dictionary.toStdString() << "\ntext:\n"
-                                    << text.toStdString();
-        ASSERT_EQ(fast.state(), reference.state());
-        for (const qsizetype blockUnits : {1, 2, 3, 7}) {
-            Generator blocked(start);
-            ASSERT_EQ(rewriteInBlocks(text, compiled, blocked, blockUnits), expected)
-                << "blocks of " << blockUnits << ", dictionary:\n" << dictionary.toStdString() << "\ntext:\n"
-                << text.toStdString();
-            ASSERT_EQ(blocked.state(), reference.state());
-        }
-        QByteArray unchanged = text.toUtf8();
-        unchanged.replace("\n", "\r\n");
-        changed += expected != unchanged;
+        bool rewritten = false;
+        ASSERT_NO_FATAL_FAILURE(compareForms(dictionary, text, {1, 2, 3, 7}, rewritten));
+        changed += rewritten;
     }
     EXPECT_GT(changed, 1000);
 }
@@ -237,6 +248,47 @@ TEST_F(SynonymizerRandomized, ManyGroupsSharingWords)
                 << "blocks of " << blockUnits << ", dictionary:\n" << dictionary.toStdString();
         }
     }
+}
+
+TEST_F(SynonymizerRandomized, WideAlphabetStatesWithManyEdges)
+{
+    // Short words over a wide alphabet, most after a space as in the default dictionary, so
+    // that states near the root have many edges; texts also hold characters of no word
+    // (x, я, ✓) and letters one past the dictionary's.
+    static const char16_t kLetters[] = u"abcdefghijklmnopqrsабвгдежз";
+    const int letterCount = int(std::size(kLetters)) - 1;
+    int changed = 0;
+    for (int round = 0; round < 150; ++round) {
+        const int used = 9 + pick(letterCount - 9); // letters the dictionary uses
+        QString dictionary;
+        const int groups = 20 + pick(60);
+        for (int g = 0; g < groups; ++g) {
+            const int n = 2 + pick(4);
+            for (int j = 0; j < n; ++j) {
+                if (j)
+                    dictionary += u'|';
+                QString w = pick(4) ? QStringLiteral(" ") : QString();
+                const int len = 1 + pick(3);
+                for (int i = 0; i < len; ++i)
+                    w += QChar(kLetters[pick(used)]);
+                dictionary += w;
+            }
+            dictionary += u"\r\n";
+        }
+        QString text;
+        for (int l = 0; l < 3; ++l) {
+            const int len = pick(300);
+            for (int i = 0; i < len; ++i) {
+                const int r = pick(20);
+                text += r < 4 ? QChar(u' ') : r == 4 ? QChar(u"xя✓"[pick(3)]) : QChar(kLetters[pick(std::min(used + 1, letterCount))]);
+            }
+            text += u'\n';
+        }
+        bool rewritten = false;
+        ASSERT_NO_FATAL_FAILURE(compareForms(dictionary, text, {1, 5}, rewritten));
+        changed += rewritten;
+    }
+    EXPECT_GT(changed, 100);
 }
 
 // A line with marked words spread all along it, in an order unrelated to the table's:
