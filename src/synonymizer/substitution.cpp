@@ -45,18 +45,18 @@ struct CompiledTable::Automaton {
     // each state's edges, sorted by code unit, in one run of `edges`. What a step and an
     // output walk read of a state lies in one record, so that a state costs one cache line.
     bool compact = false;
-    struct alignas(32) State {
-        std::int32_t childStart = 0; // its edges: edges[childStart, childEnd)
-        std::int32_t childEnd = 0;
+    // What a step reads of a state, in 16 bytes so that the upper levels of the trie, which
+    // the text passes through at almost every character, stay in the caches. Its edges:
+    // `count` 0 none; 1 the one edge (unit, link) in the record itself (with depth-first
+    // numbering the next record); up to kRowFrom edges[link, link + count), sorted by unit;
+    // more a row of targets by unit class in `rows`, starting at link. What a state ends
+    // (its candidates) is reached from its key, in the table's key chain.
+    struct alignas(16) State {
         std::int32_t fail = 0;
-        std::int32_t output = -1;   // candidate ending here, or -1
-        std::int32_t dictLink = -1; // nearest state on the fail chain with an output, or -1
-        std::int32_t key = -1;      // key of the longest candidate ending here, or -1
-        // A state with one edge, as most states inside words are, holds it here too (its
-        // target, >= 0; with depth-first numbering the next record). A state with many edges
-        // has a row of targets by unit class in `rows`, starting at -2 - onlyTarget.
-        std::int32_t onlyTarget = -1;
-        char16_t onlyUnit = 0;
+        std::int32_t key = -1; // key of the longest candidate ending here, or -1
+        std::int32_t link = 0;
+        char16_t unit = 0;
+        std::uint16_t count = 0;
     };
     static constexpr std::int32_t kRowFrom = 8; // edges from which a state gets a row
     std::vector<std::uint32_t> unitClass; // code unit -> class; 0: in no word
@@ -86,22 +86,17 @@ struct CompiledTable::Automaton {
             return root[unit];
         if (compact) {
             const State& st = states[std::size_t(state)];
-            if (st.onlyTarget >= 0)
-                return st.onlyUnit == unit ? st.onlyTarget : -1;
-            if (st.onlyTarget < -1)
-                return rows[std::size_t(-2 - st.onlyTarget) + unitClass[unit]];
-            const Edge* first = edges.data() + st.childStart;
-            const Edge* last = edges.data() + st.childEnd;
-            if (last - first <= 8) {
-                for (; first != last; ++first) {
-                    if (first->unit == unit)
-                        return first->target;
-                }
-                return -1;
+            if (st.count == 1)
+                return st.unit == unit ? st.link : -1;
+            if (st.count > kRowFrom)
+                return rows[std::size_t(st.link) + unitClass[unit]];
+            const Edge* first = edges.data() + st.link;
+            const Edge* last = first + st.count;
+            for (; first != last; ++first) {
+                if (first->unit == unit)
+                    return first->target;
             }
-            const Edge* it =
-                std::lower_bound(first, last, unit, [](const Edge& e, char16_t u) { return e.unit < u; });
-            return it != last && it->unit == unit ? it->target : -1;
+            return -1;
         }
         const std::uint64_t k = key(state, unit);
         for (std::size_t i = slot(k);; i = (i + 1) & mask) {
@@ -309,19 +304,24 @@ CompiledTable::CompiledTable(const SynonymTable& table) : automaton_(std::make_u
     a.states.assign(states, Automaton::State{});
     a.edges.resize(kids.size());
     std::vector<std::int32_t> fail(states), output(states), dictLink(states);
+    std::vector<std::int32_t> edgeStart(states), edgeCount(states);
     std::size_t at = 0;
     for (std::size_t n = 0; n < states; ++n) {
         const auto v = std::size_t(oldOf[n]);
-        a.states[n].childStart = std::int32_t(at);
+        const std::size_t first = at;
         for (std::int32_t i = kidStart[v]; i < kidStart[v + 1]; ++i) {
             const auto kid = std::size_t(kids[std::size_t(i)]);
             a.edges[at] = {unitOf[kid], newId[kid]};
             ++at;
         }
-        a.states[n].childEnd = std::int32_t(at);
-        if (at - std::size_t(a.states[n].childStart) == 1) {
-            a.states[n].onlyUnit = a.edges[at - 1].unit;
-            a.states[n].onlyTarget = a.edges[at - 1].target;
+        edgeStart[n] = std::int32_t(first);
+        edgeCount[n] = std::int32_t(at - first);
+        Automaton::State& st = a.states[n];
+        st.link = std::int32_t(first);
+        st.count = std::uint16_t(std::min<std::size_t>(at - first, Automaton::kRowFrom));
+        if (at - first == 1) {
+            st.unit = a.edges[first].unit;
+            st.link = a.edges[first].target;
         }
         fail[n] = newId[std::size_t(a.fail[v])];
         output[n] = a.output[v];
@@ -341,14 +341,15 @@ CompiledTable::CompiledTable(const SynonymTable& table) : automaton_(std::make_u
         if (a.unitClass[e.unit] == 0)
             a.unitClass[e.unit] = classes++;
     }
-    for (Automaton::State& st : a.states) {
-        if (st.childEnd - st.childStart <= Automaton::kRowFrom)
+    for (std::size_t n = 0; n < states; ++n) {
+        if (edgeCount[n] <= Automaton::kRowFrom)
             continue;
         const auto row = std::int32_t(a.rows.size());
         a.rows.resize(a.rows.size() + classes, -1);
-        for (std::int32_t i = st.childStart; i < st.childEnd; ++i)
+        for (std::int32_t i = edgeStart[n]; i < edgeStart[n] + edgeCount[n]; ++i)
             a.rows[std::size_t(row) + a.unitClass[a.edges[std::size_t(i)].unit]] = a.edges[std::size_t(i)].target;
-        st.onlyTarget = -2 - row;
+        a.states[n].link = row;
+        a.states[n].count = Automaton::kRowFrom + 1;
     }
     a.compact = true;
 
@@ -398,9 +399,15 @@ CompiledTable::CompiledTable(const SynonymTable& table) : automaton_(std::make_u
         stateKey[v] = o >= 0 ? keyOf[std::size_t(o)] : -1;
         Automaton::State& st = a.states[v];
         st.fail = a.fail[v];
-        st.output = a.output[v];
-        st.dictLink = a.dictLink[v];
         st.key = stateKey[v];
+    }
+    keyChain_.resize(std::size_t(nextKey));
+    for (std::size_t v = 0; v < states; ++v) {
+        if (a.output[v] < 0)
+            continue;
+        const Candidate& c = cands_[std::size_t(a.output[v])];
+        keyChain_[std::size_t(keyOf[v])] = {a.output[v], a.dictLink[v] >= 0 ? keyOf[std::size_t(a.dictLink[v])] : -1,
+                                            c.drawStart, c.drawEnd};
     }
 
     std::int32_t pathUnits = 0;
@@ -437,14 +444,12 @@ CompiledTable::CompiledTable(const SynonymTable& table) : automaton_(std::make_u
 }
 
 template <typename F>
-void CompiledTable::forEachOutput(std::int32_t state, F&& onWord) const
+void CompiledTable::forEachOutput(std::int32_t key, F&& onWord) const
 {
-    const Automaton& a = *automaton_;
-    const Automaton::State* st = a.states.data();
-    for (std::int32_t t = st[state].output >= 0 ? state : st[state].dictLink; t >= 0;) {
-        const Automaton::State& x = st[t];
-        onWord(x.output);
-        t = x.dictLink;
+    for (std::int32_t k = key; k >= 0;) {
+        const KeyNode& x = keyChain_[std::size_t(k)];
+        onWord(x);
+        k = x.next;
     }
 }
 
@@ -474,6 +479,7 @@ struct Rescanned {
     std::int32_t block;
     std::int32_t at;
     std::int32_t state;
+    std::int32_t key;
 };
 
 // Replaces v[at, at + oldLength) by n values from `from`.
@@ -556,12 +562,12 @@ struct CompiledTable::Scratch::Impl {
     std::vector<std::int32_t> freshKeys;
     std::vector<Rescanned> rescanned;
 
-    Seen& touch(std::int32_t c, const CompiledTable& t)
+    Seen& touch(std::int32_t c, std::int32_t drawStart)
     {
         Seen& x = seen[std::size_t(c)];
         if (!x.touched) {
             x.touched = 1;
-            x.cursor = t.cands_[std::size_t(c)].drawStart;
+            x.cursor = drawStart;
             touchedList.push_back(c);
         }
         return x;
@@ -605,11 +611,10 @@ struct CompiledTable::Run {
 
     // Queues the first position after `current` of a candidate that has none queued.
     // The cursor only moves forward, as `current` does.
-    void activate(std::int32_t c, Scratch::Impl::Seen& x)
+    void activate(std::int32_t c, std::int32_t end, Scratch::Impl::Seen& x)
     {
         if (x.active)
             return;
-        const std::int32_t end = t.cands_[std::size_t(c)].drawEnd;
         std::int32_t i = x.cursor;
         while (i < end && t.draws_[std::size_t(i)].position <= current)
             ++i;
@@ -629,36 +634,42 @@ struct CompiledTable::Run {
         d.bits[std::size_t(c) * d.rowWords + std::size_t(blockId) / 64] |= std::uint64_t(1) << (blockId % 64);
     }
     // Counts the candidates ending at `state`, in block `blockId`.
-    void count(std::int32_t state, std::int32_t blockId)
+    void count(std::int32_t key, std::int32_t blockId)
     {
-        t.forEachOutput(state, [&](std::int32_t c) {
-            Scratch::Impl::Seen& x = d.touch(c, t);
+        t.forEachOutput(key, [&](const KeyNode& n) {
+            Scratch::Impl::Seen& x = d.touch(n.cand, n.drawStart);
             if (x.count++ == 0)
-                activate(c, x);
+                activate(n.cand, n.drawEnd, x);
             if (several())
-                setBit(c, blockId);
+                setBit(n.cand, blockId);
         });
     }
-    void uncount(std::int32_t state)
+    void uncount(std::int32_t key)
     {
-        t.forEachOutput(state, [&](std::int32_t c) { --d.seen[std::size_t(c)].count; });
+        t.forEachOutput(key, [&](const KeyNode& n) { --d.seen[std::size_t(n.cand)].count; });
     }
     void markBlock(std::int32_t id)
     {
         const Block& b = block(id);
         for (qsizetype i = 0; i < b.size(); ++i) {
             if (b.keys[std::size_t(i)] >= 0)
-                t.forEachOutput(b.states[std::size_t(i)], [&](std::int32_t c) { setBit(c, id); });
+                t.forEachOutput(b.keys[std::size_t(i)], [&](const KeyNode& n) { setBit(n.cand, id); });
         }
     }
-    // Rows wide enough for `blocks` blocks, all bits set again from the line.
-    void rebuildBits(std::size_t blocks)
+    // Rows wide enough for `blocks` blocks. Between lines every bit is clear (see reset);
+    // new rows start clear.
+    void sizeBits(std::size_t blocks)
     {
         const std::size_t words = (blocks + 63) / 64;
         if (words != d.rowWords) {
             d.rowWords = words;
             d.bits.assign(t.cands_.size() * words, 0);
         }
+    }
+    // Rows wide enough for `blocks` blocks, all bits set again from the line.
+    void rebuildBits(std::size_t blocks)
+    {
+        sizeBits(blocks);
         for (std::size_t id = 0; id < d.used; ++id)
             markBlock(std::int32_t(id));
     }
@@ -685,8 +696,9 @@ struct CompiledTable::Run {
             blk.keys.resize(std::size_t(to - from));
         }
         if (several()) {
-            // Room for the blocks that splits add while the line is rewritten.
-            rebuildBits(std::max<std::size_t>(blocks * 2, 64));
+            // Room for the blocks that splits add while the line is rewritten. The bits are set
+            // as the automaton runs over the line below.
+            sizeBits(std::max<std::size_t>(blocks * 2, 64));
         }
         std::int32_t s = 0;
         for (std::size_t b = 0; b < blocks; ++b) {
@@ -697,7 +709,7 @@ struct CompiledTable::Run {
                 const std::int32_t key = a.states[std::size_t(s)].key;
                 blk.keys[i] = key;
                 if (key >= 0)
-                    count(s, std::int32_t(b));
+                    count(key, std::int32_t(b));
             }
         }
     }
@@ -781,7 +793,7 @@ struct CompiledTable::Run {
             from.keys.resize(std::size_t(cut));
             for (qsizetype i = 0; i < m; ++i) {
                 if (to.keys[std::size_t(i)] >= 0)
-                    t.forEachOutput(to.states[std::size_t(i)], [&](std::int32_t c) { setBit(c, id); });
+                    t.forEachOutput(to.keys[std::size_t(i)], [&](const KeyNode& n) { setBit(n.cand, id); });
             }
             start += m;
         }
@@ -819,7 +831,7 @@ struct CompiledTable::Run {
                     if (next == b.states[std::size_t(i)])
                         goto agreed;
                     s = next;
-                    d.rescanned.push_back({bid, std::int32_t(i), s});
+                    d.rescanned.push_back({bid, std::int32_t(i), s, a.states[std::size_t(s)].key});
                 }
             }
         agreed:;
@@ -829,25 +841,25 @@ struct CompiledTable::Run {
         Block& b = block(id);
         for (qsizetype i = start; i < start + length; ++i) {
             if (b.keys[std::size_t(i)] >= 0)
-                uncount(b.states[std::size_t(i)]);
+                uncount(b.keys[std::size_t(i)]);
         }
         for (Rescanned& x : d.rescanned) {
             Block& rb = block(x.block);
             if (rb.keys[std::size_t(x.at)] >= 0)
-                uncount(rb.states[std::size_t(x.at)]);
+                uncount(rb.keys[std::size_t(x.at)]);
             rb.states[std::size_t(x.at)] = x.state;
-            rb.keys[std::size_t(x.at)] = a.states[std::size_t(x.state)].key;
+            rb.keys[std::size_t(x.at)] = x.key;
         }
         splice(b.text, std::size_t(start), std::size_t(length), units, std::size_t(unitCount));
         splice(b.states, std::size_t(start), std::size_t(length), d.fresh.data(), d.fresh.size());
         splice(b.keys, std::size_t(start), std::size_t(length), d.freshKeys.data(), d.freshKeys.size());
         for (std::size_t j = 0; j < d.fresh.size(); ++j) {
             if (d.freshKeys[j] >= 0)
-                count(d.fresh[j], id);
+                count(d.freshKeys[j], id);
         }
         for (const Rescanned& x : d.rescanned) {
-            if (a.states[std::size_t(x.state)].key >= 0)
-                count(x.state, x.block);
+            if (x.key >= 0)
+                count(x.key, x.block);
         }
         if (b.size() > 2 * d.target)
             split(id);

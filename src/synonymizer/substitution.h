@@ -65,8 +65,10 @@ public:
 private:
     struct Automaton;
     struct Run;
+    // Calls onWord with the key-chain node of every candidate that ends where `key` was
+    // read, longest first.
     template <typename F>
-    void forEachOutput(std::int32_t state, F&& onWord) const;
+    void forEachOutput(std::int32_t key, F&& onWord) const;
 
     qsizetype groupCount_ = 0;
     std::vector<QString> words_;             // distinct words, index 0 the empty word
@@ -111,6 +113,16 @@ private:
         std::int32_t key;
     };
     std::vector<PathStep> path_;
+    // For every key, the candidate it belongs to, the key of the next shorter candidate that
+    // ends at the same places (-1: none), and the candidate's draws: all a line's count of a
+    // word ending needs, in one record per word.
+    struct KeyNode {
+        std::int32_t cand;
+        std::int32_t next;
+        std::int32_t drawStart;
+        std::int32_t drawEnd;
+    };
+    std::vector<KeyNode> keyChain_;
     qsizetype maxLength_ = 0;
     std::unique_ptr<Automaton> automaton_;
 };
