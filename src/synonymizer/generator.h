@@ -50,11 +50,20 @@ public:
     // of `steps` matter.
     void skip(std::uint64_t steps)
     {
+        // The jump's own affine map is put together first, without branches on the bits of
+        // `steps`, and applied to the state at the end: it does not wait for the state, so
+        // it overlaps with whatever produced the state.
         std::uint32_t k = std::uint32_t(steps);
+        std::uint32_t a = 1;
+        std::uint32_t c = 0;
         for (std::size_t i = 0; k != 0; ++i, k >>= 1) {
-            if (k & 1u)
-                state_ = kPowers[i].a * state_ + kPowers[i].c;
+            const std::uint32_t bit = k & 1u;
+            const std::uint32_t mul = bit ? kPowers[i].a : 1u;
+            const std::uint32_t add = bit ? kPowers[i].c : 0u;
+            c = mul * c + add;
+            a = mul * a;
         }
+        state_ = a * state_ + c;
     }
 
 private:

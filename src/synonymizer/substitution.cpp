@@ -205,6 +205,7 @@ CompiledTable::CompiledTable(const SynonymTable& table) : automaton_(std::make_u
         }
     }
 
+
     // The trie.
     Automaton& a = *automaton_;
     std::size_t totalUnits = 1;
@@ -615,6 +616,7 @@ struct CompiledTable::Run {
     {
         if (x.active)
             return;
+        // A word found late in the line may have many draws behind `current` already.
         std::int32_t i = x.cursor;
         while (i < end && t.draws_[std::size_t(i)].position <= current)
             ++i;
@@ -628,7 +630,19 @@ struct CompiledTable::Run {
         x.active = 1;
         d.queue.push_back({w.position, c, index, w.group, w.size});
         std::push_heap(d.queue.begin(), d.queue.end(), std::greater<Entry>());
+        // What handling the entry reads, fetched while other entries and replacements are
+        // handled: the group's words (one of which the draw picks), the candidate, its next
+        // draw.
+        const auto* from = reinterpret_cast<const char*>(t.flat_.data() + w.group);
+        const auto* to = reinterpret_cast<const char*>(t.flat_.data() + w.group + w.size);
+        if (to - from > kPrefetchBytes)
+            to = from + kPrefetchBytes;
+        for (const char* p = from; p < to; p += 64)
+            __builtin_prefetch(p);
+        __builtin_prefetch(t.cands_.data() + c);
+        __builtin_prefetch(&w + 1);
     }
+    static constexpr std::ptrdiff_t kPrefetchBytes = 512;
     void setBit(std::int32_t c, std::int32_t blockId)
     {
         d.bits[std::size_t(c) * d.rowWords + std::size_t(blockId) / 64] |= std::uint64_t(1) << (blockId % 64);
@@ -636,6 +650,12 @@ struct CompiledTable::Run {
     // Counts the candidates ending at `state`, in block `blockId`.
     void count(std::int32_t key, std::int32_t blockId)
     {
+        // The line's record of each candidate and its draws are fetched all at once before
+        // they are used one after the other.
+        t.forEachOutput(key, [&](const KeyNode& n) {
+            __builtin_prefetch(d.seen.data() + n.cand);
+            __builtin_prefetch(t.draws_.data() + n.drawStart);
+        });
         t.forEachOutput(key, [&](const KeyNode& n) {
             Scratch::Impl::Seen& x = d.touch(n.cand, n.drawStart);
             if (x.count++ == 0)
@@ -837,6 +857,16 @@ struct CompiledTable::Run {
         agreed:;
         }
 
+        // Words ending in the new stretch: their records are fetched now, while the old
+        // stretch is uncounted and the line spliced.
+        for (const std::int32_t key : d.freshKeys) {
+            if (key >= 0)
+                __builtin_prefetch(t.keyChain_.data() + key);
+        }
+        for (const Rescanned& x : d.rescanned) {
+            if (x.key >= 0)
+                __builtin_prefetch(t.keyChain_.data() + x.key);
+        }
         // Words ending in the old stretch are uncounted, those in the new one counted.
         Block& b = block(id);
         for (qsizetype i = start; i < start + length; ++i) {
