@@ -41,14 +41,14 @@ struct CompiledTable::Automaton {
     };
     std::vector<Slot> slots; // while the trie is built
     std::vector<std::int32_t> root; // the root's edges for every code unit (-1: none)
-    // Once built: states numbered depth first, so that a word's states lie side by side, and
-    // each state's edges, sorted by code unit, in one run of `edges`. What a step and an
-    // output walk read of a state lies in one record, so that a state costs one cache line.
+    // Once built: the upper levels numbered level by level, below them depth first, so that
+    // a word's deeper states lie side by side, and each state's edges, sorted by code unit,
+    // in one run of `edges`. What a step reads of a state lies in one record.
     bool compact = false;
     // What a step reads of a state, in 16 bytes so that the upper levels of the trie, which
     // the text passes through at almost every character, stay in the caches. Its edges:
-    // `count` 0 none; 1 the one edge (unit, link) in the record itself (with depth-first
-    // numbering the next record); up to kRowFrom edges[link, link + count), sorted by unit;
+    // `count` 0 none; 1 the one edge (unit, link) in the record itself (below the upper
+    // levels the next record); up to kRowFrom edges[link, link + count), sorted by unit;
     // more a row of targets by unit class in `rows`, starting at link. What a state ends
     // (its candidates) is reached from its key, in the table's key chain.
     struct alignas(16) State {
@@ -59,6 +59,7 @@ struct CompiledTable::Automaton {
         std::uint16_t count = 0;
     };
     static constexpr std::int32_t kRowFrom = 8; // edges from which a state gets a row
+    static constexpr std::int32_t kDenseDepth = 3; // levels numbered breadth first
     std::vector<std::uint32_t> unitClass; // code unit -> class; 0: in no word
     std::vector<std::int32_t> rows;
     struct Edge {
@@ -275,7 +276,8 @@ CompiledTable::CompiledTable(const SynonymTable& table) : automaton_(std::make_u
         a.dictLink[std::size_t(v)] = a.output[std::size_t(f)] >= 0 ? f : a.dictLink[std::size_t(f)];
     }
 
-    // Renumber depth first and lay the edges out state by state.
+    // Renumber (upper levels breadth first, the rest depth first) and lay the edges out
+    // state by state.
     std::vector<std::int32_t> kidStart(states + 1, 0);
     for (std::size_t v = 1; v < states; ++v)
         ++kidStart[std::size_t(parent[v]) + 1];
@@ -293,12 +295,23 @@ CompiledTable::CompiledTable(const SynonymTable& table) : automaton_(std::make_u
     std::vector<std::int32_t> newId(states, 0);
     std::vector<std::int32_t> oldOf;
     oldOf.reserve(states);
+    // The upper levels, which the text passes through at almost every character and which
+    // the fail links lead back to, are numbered first, level by level, so that they fill few
+    // cache lines; below them depth first.
+    for (const std::int32_t v : order) {
+        if (depth[std::size_t(v)] > Automaton::kDenseDepth)
+            break;
+        newId[std::size_t(v)] = std::int32_t(oldOf.size());
+        oldOf.push_back(v);
+    }
     std::vector<std::int32_t> stack{0};
     while (!stack.empty()) {
         const std::int32_t v = stack.back();
         stack.pop_back();
-        newId[std::size_t(v)] = std::int32_t(oldOf.size());
-        oldOf.push_back(v);
+        if (depth[std::size_t(v)] > Automaton::kDenseDepth) {
+            newId[std::size_t(v)] = std::int32_t(oldOf.size());
+            oldOf.push_back(v);
+        }
         for (std::int32_t i = kidStart[std::size_t(v) + 1]; i > kidStart[std::size_t(v)]; --i)
             stack.push_back(kids[std::size_t(i - 1)]);
     }
