@@ -185,6 +185,23 @@ protected:
         unchanged.replace("\n", "\r\n");
         changed = expected != unchanged;
     }
+    // 20 to 79 groups of 2 to 5 words, each word made by `word`.
+    template <typename Word>
+    QString randomGroups(Word&& word)
+    {
+        QString dictionary;
+        const int groups = 20 + pick(60);
+        for (int g = 0; g < groups; ++g) {
+            const int n = 2 + pick(4);
+            for (int j = 0; j < n; ++j) {
+                if (j)
+                    dictionary += u'|';
+                dictionary += word();
+            }
+            dictionary += u"\r\n";
+        }
+        return dictionary;
+    }
     QString randomText(int maxLen)
     {
         static const char16_t kTextChars[] = u"aabbcc '\"|";
@@ -260,21 +277,13 @@ TEST_F(SynonymizerRandomized, WideAlphabetStatesWithManyEdges)
     int changed = 0;
     for (int round = 0; round < 150; ++round) {
         const int used = 9 + pick(letterCount - 9); // letters the dictionary uses
-        QString dictionary;
-        const int groups = 20 + pick(60);
-        for (int g = 0; g < groups; ++g) {
-            const int n = 2 + pick(4);
-            for (int j = 0; j < n; ++j) {
-                if (j)
-                    dictionary += u'|';
-                QString w = pick(4) ? QStringLiteral(" ") : QString();
-                const int len = 1 + pick(3);
-                for (int i = 0; i < len; ++i)
-                    w += QChar(kLetters[pick(used)]);
-                dictionary += w;
-            }
-            dictionary += u"\r\n";
-        }
+        const QString dictionary = randomGroups([&] {
+            QString w = pick(4) ? QStringLiteral(" ") : QString();
+            const int len = 1 + pick(3);
+            for (int i = 0; i < len; ++i)
+                w += QChar(kLetters[pick(used)]);
+            return w;
+        });
         QString text;
         for (int l = 0; l < 3; ++l) {
             const int len = pick(300);
@@ -286,6 +295,39 @@ TEST_F(SynonymizerRandomized, WideAlphabetStatesWithManyEdges)
         }
         bool rewritten = false;
         ASSERT_NO_FATAL_FAILURE(compareForms(dictionary, text, {1, 5}, rewritten));
+        changed += rewritten;
+    }
+    EXPECT_GT(changed, 100);
+}
+
+TEST_F(SynonymizerRandomized, ManyEdgesAboveAndBelowTheUpperLevels)
+{
+    // Words made of a shared stem of 0 to 6 characters and one or two letters of a wide
+    // alphabet: states with many edges stand at every depth, in the upper levels that are
+    // numbered level by level and below them, and fail links cross between the two.
+    static const char16_t kLetters[] = u"abcdefghijklmnopqrsабвгдежз";
+    const int letterCount = int(std::size(kLetters)) - 1;
+    static const QString kStems[] = {QString(), QStringLiteral(" "), QStringLiteral(" ab"), QStringLiteral("ab"),
+                                     QStringLiteral(" abab"), QStringLiteral("ababab")};
+    int changed = 0;
+    for (int round = 0; round < 150; ++round) {
+        auto piece = [&] {
+            QString w = kStems[pick(int(std::size(kStems)))];
+            const int len = 1 + pick(2);
+            for (int i = 0; i < len; ++i)
+                w += QChar(kLetters[pick(letterCount)]);
+            return w;
+        };
+        const QString dictionary = randomGroups(piece);
+        QString text;
+        for (int l = 0; l < 3; ++l) {
+            const int pieces = pick(60);
+            for (int i = 0; i < pieces; ++i)
+                text += pick(5) ? piece() : QStringLiteral("x");
+            text += u'\n';
+        }
+        bool rewritten = false;
+        ASSERT_NO_FATAL_FAILURE(compareForms(dictionary, text, {1, 6}, rewritten));
         changed += rewritten;
     }
     EXPECT_GT(changed, 100);
