@@ -22,7 +22,7 @@ protected:
         ASSERT_TRUE(dir_.isValid());
         prepareFolder(dir_.path());
         QDir::setCurrent(dir_.path());
-        vb::setFailureReporter([this](const QString& t) { failures.append(t); });
+        vb::setFailureReporter([this](const QString& t) { onFailure(t); });
         vb::createWindowSet();
         vb::showWindow(Form1);
         ASSERT_TRUE(QTest::qWaitForWindowActive(Form1));
@@ -42,6 +42,9 @@ protected:
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("big|large|huge\r\n");
     }
+
+    // Records a failure instead of showing the box.
+    virtual void onFailure(const QString& text) { failures.append(text); }
 
     // Types text into a widget character by character (QTest::keyClicks cannot send Cyrillic).
     static void typeText(QWidget* w, const QString& text)

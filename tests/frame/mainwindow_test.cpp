@@ -108,28 +108,21 @@ TEST_F(MainWindow, MenuBarHoldsEveryItemAndSeparatorInOrderWithoutShortcuts)
 
 TEST_F(MainWindow, FocusStartsOnTheLeftPaneAndTabWalksTheControlsInOrder)
 {
-    EXPECT_EQ(QApplication::focusWidget(), Form1->Memo1);
-    const QList<QWidget*> order = {Form1->Memo2, Form1->BitBtn1, Form1->BitBtn2, Form1->ComboBox1,
-                                   Form1->Button1, Form1->Button2, Form1->Edit1, Form1->Button4,
-                                   Form1->Memo1};
-    for (QWidget* next : order) {
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    const auto press = [](Qt::Key key, Qt::KeyboardModifiers mods) {
+        QTest::keyClick(QApplication::focusWidget(), key, mods);
         QWidget* f = QApplication::focusWidget();
         // the combo box's line edit stands for the combo box
-        if (f && f->parentWidget() == Form1->ComboBox1)
-            f = Form1->ComboBox1;
-        EXPECT_EQ(f, next) << "expected " << next->objectName().toStdString();
-    }
-    for (int i = int(order.size()) - 2; i >= -1; --i) {
-        QWidget* expected = i >= 0 ? order[i] : Form1->Memo1;
-        if (i == -1)
-            break;
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
-        QWidget* f = QApplication::focusWidget();
-        if (f && f->parentWidget() == Form1->ComboBox1)
-            f = Form1->ComboBox1;
-        EXPECT_EQ(f, expected) << "back to " << expected->objectName().toStdString();
-    }
+        return f && f->parentWidget() == Form1->ComboBox1 ? Form1->ComboBox1 : f;
+    };
+    EXPECT_EQ(QApplication::focusWidget(), Form1->Memo1);
+    const QList<QWidget*> order = {Form1->Memo1, Form1->Memo2, Form1->BitBtn1, Form1->BitBtn2,
+                                   Form1->ComboBox1, Form1->Button1, Form1->Button2, Form1->Edit1,
+                                   Form1->Button4, Form1->Memo1};
+    for (qsizetype i = 1; i < order.size(); ++i)
+        EXPECT_EQ(press(Qt::Key_Tab, {}), order[i]) << "Tab to " << order[i]->objectName().toStdString();
+    for (qsizetype i = order.size() - 2; i >= 0; --i)
+        EXPECT_EQ(press(Qt::Key_Backtab, Qt::ShiftModifier), order[i])
+            << "Shift+Tab to " << order[i]->objectName().toStdString();
 }
 
 TEST_F(MainWindow, TabInAPaneMovesTheFocusAndInsertsNothing)
@@ -208,7 +201,7 @@ TEST_F(MainWindow, MenuAndButtonsShowTheirWindows)
     EXPECT_TRUE(Form3->isVisible());
     QTest::mouseClick(Form1->Button1, Qt::LeftButton);
     EXPECT_TRUE(Form6->isVisible());
-    EXPECT_EQ(QApplication::focusWidget() == Form1->Button1 || !Form1->isActiveWindow(), true);
+    EXPECT_EQ(Form1->focusWidget(), Form1->Button1);   // a click gives the button the focus
 }
 
 // The checker list: typed letters keep their case; a completion that lands on another item
@@ -242,7 +235,6 @@ TEST_F(MainWindow, CheckerListCompletesTypedTextAndPicksOnlyOnExactText)
 TEST_F(MainWindow, CheckerListCapitalFirstLetterFromTheStartTextPicksTheSpellingWindow)
 {
     vb::CompletingComboBox* box = Form1->ComboBox1;
-    QTest::keyClick(Form1->Button4, Qt::Key_Tab);   // not needed for the box; focus it directly
     box->setFocus();
     box->lineEdit()->selectAll();
     typeText(box, QStringLiteral("W"));

@@ -248,22 +248,8 @@ TEST_F(SynonymizerRandomized, ManyGroupsSharingWords)
             dictionary += u"\r\n";
         }
         const QString text = randomText(200);
-        const SynonymTable table = parseSynonymTable(dictionary);
-        const CompiledTable compiled(table);
-        const std::uint32_t start = rng();
-        Generator reference(start);
-        Generator fast(start);
-        QByteArray expected;
-        QByteArray actual;
-        rewriteTextReference(text, table, reference, [&](QByteArrayView b) { expected.append(b); });
-        rewriteText(text, compiled, fast, [&](QByteArrayView b) { actual.append(b); });
-        ASSERT_EQ(actual, expected) << dictionary.toStdString();
-        ASSERT_EQ(fast.state(), reference.state());
-        for (const qsizetype blockUnits : {1, 4}) {
-            Generator blocked(start);
-            ASSERT_EQ(rewriteInBlocks(text, compiled, blocked, blockUnits), expected)
-                << "blocks of " << blockUnits << ", dictionary:\n" << dictionary.toStdString();
-        }
+        bool rewritten = false;
+        ASSERT_NO_FATAL_FAILURE(compareForms(dictionary, text, {1, 4}, rewritten));
     }
 }
 

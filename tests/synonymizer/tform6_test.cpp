@@ -155,18 +155,10 @@ TEST_F(SynonymizerWindow, AFailedPassReportsItsTextAndLeavesBothPanes)
 class SynonymizerWindowWithoutData : public WindowSetTest {
 protected:
     void prepareFolder(const QString&) override {}
-    void SetUp() override
+    void onFailure(const QString& text) override
     {
-        oldDir_ = QDir::currentPath();
-        ASSERT_TRUE(dir_.isValid());
-        QDir::setCurrent(dir_.path());
-        vb::setFailureReporter([this](const QString& t) {
-            failures.append(t);
-            mainWindowVisibleAtFailure = Form1 && Form1->isVisible();
-        });
-        vb::createWindowSet();
-        vb::showWindow(Form1);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(Form1));
+        failures.append(text);
+        mainWindowVisibleAtFailure = Form1 && Form1->isVisible();
     }
     bool mainWindowVisibleAtFailure = true;
 };
