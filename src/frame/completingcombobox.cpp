@@ -24,7 +24,6 @@ void CompletingComboBox::setText(const QString& text)
     const QSignalBlocker block(this);
     setCurrentIndex(-1);
     itemIndex_ = -1;
-    QComboBox::setEditText(text);
     lineEdit()->setText(text);
 }
 

@@ -92,13 +92,21 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
 
 void TForm1::refreshCounter(vb::PaneEdit* pane, QLabel* label)
 {
+    // Runs on every key and change: the count is kept up to date by the pane, and the label
+    // is touched only when what it shows changes.
     const qint64 n = pane->charCount()->count();
-    QPalette p = label->palette();
-    p.setColor(QPalette::WindowText,
-               vb::counterColour(n, p.color(QPalette::WindowText), linkColour()));
-    label->setPalette(p);
-    label->setText(QString::number(n));
-    label->adjustSize();
+    const QColor current = label->palette().color(QPalette::WindowText);
+    const QColor colour = vb::counterColour(n, current, linkColour());
+    if (colour != current) {
+        QPalette p = label->palette();
+        p.setColor(QPalette::WindowText, colour);
+        label->setPalette(p);
+    }
+    const QString caption = QString::number(n);
+    if (label->text() != caption) {
+        label->setText(caption);
+        label->adjustSize();
+    }
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* e)

@@ -5,7 +5,6 @@
 #include <QStringView>
 
 #include <memory>
-#include <optional>
 
 class QTextDocument;
 
