@@ -1,27 +1,31 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace vb::syn {
 
 namespace lcg {
-// The step x -> a*x + c applied 2^i times is again of the form x -> A_i*x + C_i.
+// A map x -> a*x + c (mod 2^32); the generator's step is one, and so is any number of steps.
 struct Affine {
     std::uint32_t a;
     std::uint32_t c;
 };
-constexpr std::array<Affine, 32> powers(std::uint32_t a, std::uint32_t c)
-{
-    std::array<Affine, 32> p{};
-    p[0] = {a, c};
-    for (std::size_t i = 1; i < p.size(); ++i) {
-        const Affine& f = p[i - 1];
-        // f(f(x)) = a*(a*x + c) + c
-        p[i] = {f.a * f.a, f.a * f.c + f.c};
-    }
-    return p;
-}
+
+// The maps of every step count, split by bits 0-10, 11-21 and 22-31 of the count.
+struct Jumps {
+    static constexpr int kLowBits = 11;
+    static constexpr int kMidBits = 11;
+    static constexpr std::size_t kLow = std::size_t(1) << kLowBits;
+    static constexpr std::size_t kMid = std::size_t(1) << kMidBits;
+    static constexpr std::size_t kHigh = std::size_t(1) << (32 - kLowBits - kMidBits);
+    std::array<Affine, kLow> low;
+    std::array<Affine, kMid> mid;
+    std::array<Affine, kHigh> high;
+};
+// The tables of the synonymizer's generator, built at first use.
+const Jumps& jumps();
 } // namespace lcg
 
 // The synonymizer's random generator: a 32-bit linear congruential generator,
@@ -45,30 +49,28 @@ public:
         return std::uint32_t((std::uint64_t(range) * state_) >> 32);
     }
 
-    // Advances by `steps` draws at once, in O(log steps): the state after it equals the state
-    // after `steps` calls of draw(). The generator's period is 2^32, so only the low 32 bits
-    // of `steps` matter.
-    void skip(std::uint64_t steps)
+    // Advances by `steps` draws at once: the state after it equals the state after `steps`
+    // calls of draw(). The generator's period is 2^32, so only the low 32 bits of `steps`
+    // matter.
+    void skip(std::uint64_t steps) { state_ = stateAfter(state_, std::uint32_t(steps)); }
+
+    // The state `steps` draws after `state`, in constant time: `steps` applications of the
+    // step are one affine map, put together from three tables of the step's powers.
+    static std::uint32_t stateAfter(std::uint32_t state, std::uint32_t steps)
     {
-        // The jump's own affine map is put together first, without branches on the bits of
-        // `steps`, and applied to the state at the end: it does not wait for the state, so
-        // it overlaps with whatever produced the state.
-        std::uint32_t k = std::uint32_t(steps);
-        std::uint32_t a = 1;
-        std::uint32_t c = 0;
-        for (std::size_t i = 0; k != 0; ++i, k >>= 1) {
-            const std::uint32_t bit = k & 1u;
-            const std::uint32_t mul = bit ? kPowers[i].a : 1u;
-            const std::uint32_t add = bit ? kPowers[i].c : 0u;
-            c = mul * c + add;
-            a = mul * a;
-        }
-        state_ = a * state_ + c;
+        return stateAfter(lcg::jumps(), state, steps);
+    }
+    static std::uint32_t stateAfter(const lcg::Jumps& j, std::uint32_t state, std::uint32_t steps)
+    {
+        const lcg::Affine& low = j.low[steps & (lcg::Jumps::kLow - 1)];
+        const lcg::Affine& mid = j.mid[(steps >> lcg::Jumps::kLowBits) & (lcg::Jumps::kMid - 1)];
+        const lcg::Affine& high = j.high[steps >> (lcg::Jumps::kLowBits + lcg::Jumps::kMidBits)];
+        state = low.a * state + low.c;
+        state = mid.a * state + mid.c;
+        return high.a * state + high.c;
     }
 
 private:
-    static constexpr std::array<lcg::Affine, 32> kPowers = lcg::powers(kMultiplier, kIncrement);
-
     std::uint32_t state_ = 0;
 };
 

@@ -9,6 +9,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <vector>
+
 namespace vb::syn {
 
 QString resolveCaseInsensitive(const QString& path)
@@ -61,13 +63,23 @@ void rewriteText(QStringView text, const CompiledTable& table, Generator& gen,
 {
     LineReader reader(text);
     const auto scratch = table.makeScratch();
+    // Lines go in batches of about this many characters.
+    constexpr qsizetype kBatchUnits = 1 << 15;
+    std::vector<QString> batch;
     QByteArray out;
     while (!reader.atEnd()) {
-        QString line = reader.next();
-        table.substituteLine(line, gen, *scratch);
-        out = line.toUtf8();
-        out.append("\r\n", 2);
-        sink(out);
+        batch.clear();
+        qsizetype units = 0;
+        while (!reader.atEnd() && units < kBatchUnits) {
+            batch.push_back(reader.next());
+            units += batch.back().size() + 1;
+        }
+        table.substituteLines(batch.data(), qsizetype(batch.size()), gen, *scratch);
+        for (const QString& line : batch) {
+            out = line.toUtf8();
+            out.append("\r\n", 2);
+            sink(out);
+        }
     }
 }
 

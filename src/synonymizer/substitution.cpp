@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 #include <functional>
 
 #ifdef __SSE2__
@@ -386,6 +387,8 @@ CompiledTable::CompiledTable(const SynonymTable& table) : automaton_(std::make_u
         }
     }
     std::vector<std::int32_t> keyOf(states, -1);
+    std::vector<std::int32_t> candKey(cands_.size(), -1);
+    std::vector<std::uint32_t> candSpan(cands_.size(), 0);
     std::int32_t nextKey = 0;
     std::vector<std::pair<std::int32_t, bool>> walk; // (state, leaving)
     for (std::size_t v = 0; v < states; ++v) {
@@ -397,11 +400,11 @@ CompiledTable::CompiledTable(const SynonymTable& table) : automaton_(std::make_u
             walk.pop_back();
             const auto c = std::size_t(a.output[std::size_t(t)]);
             if (leaving) {
-                cands_[c].keySpan = std::uint32_t(nextKey - cands_[c].key);
+                candSpan[c] = std::uint32_t(nextKey - candKey[c]);
                 continue;
             }
             keyOf[std::size_t(t)] = nextKey;
-            cands_[c].key = nextKey++;
+            candKey[c] = nextKey++;
             walk.push_back({t, true});
             for (std::int32_t i = linkKids[std::size_t(t)]; i < linkKids[std::size_t(t) + 1]; ++i)
                 walk.push_back({linkKid[std::size_t(i)], false});
@@ -415,13 +418,24 @@ CompiledTable::CompiledTable(const SynonymTable& table) : automaton_(std::make_u
         st.fail = a.fail[v];
         st.key = stateKey[v];
     }
-    keyChain_.resize(std::size_t(nextKey));
-    for (std::size_t v = 0; v < states; ++v) {
-        if (a.output[v] < 0)
-            continue;
-        const Candidate& c = cands_[std::size_t(a.output[v])];
-        keyChain_[std::size_t(keyOf[v])] = {a.output[v], a.dictLink[v] >= 0 ? keyOf[std::size_t(a.dictLink[v])] : -1,
-                                            c.drawStart, c.drawEnd};
+    // The candidates in key order, each with the key of the next shorter one ending at the
+    // same places.
+    {
+        std::vector<Candidate> byKey(cands_.size());
+        for (std::size_t v = 0; v < states; ++v) {
+            if (a.output[v] < 0)
+                continue;
+            const auto c = std::size_t(a.output[v]);
+            Candidate& n = byKey[std::size_t(candKey[c])];
+            n = cands_[c];
+            n.keySpan = candSpan[c];
+            n.next = a.dictLink[v] >= 0 ? keyOf[std::size_t(a.dictLink[v])] : -1;
+        }
+        cands_ = std::move(byKey);
+        for (std::int32_t& c : wordCand) {
+            if (c >= 0)
+                c = candKey[std::size_t(c)];
+        }
     }
 
     std::int32_t pathUnits = 0;
@@ -446,6 +460,9 @@ CompiledTable::CompiledTable(const SynonymTable& table) : automaton_(std::make_u
         const auto* u = reinterpret_cast<const char16_t*>(words_[w].utf16());
         text_.insert(text_.end(), u, u + words_[w].size());
     }
+    flatCand_.resize(flatWord.size());
+    for (std::size_t p = 0; p < flatWord.size(); ++p)
+        flatCand_[p] = flatCand[p] >= 0 ? candKey[std::size_t(flatCand[p])] : -1;
     flat_.reserve(flatWord.size());
     for (const std::int32_t w : flatWord) {
         const std::int32_t c = wordCand[std::size_t(w)];
@@ -457,35 +474,76 @@ CompiledTable::CompiledTable(const SynonymTable& table) : automaton_(std::make_u
     a.dictLink = {};
 }
 
-template <typename F>
-void CompiledTable::forEachOutput(std::int32_t key, F&& onWord) const
-{
-    for (std::int32_t k = key; k >= 0;) {
-        const KeyNode& x = keyChain_[std::size_t(k)];
-        onWord(x);
-        k = x.next;
-    }
-}
-
 namespace {
 
-// A piece of a line: its characters, the automaton's state after each and that state's key.
+// Where a candidate ends in a block: the index of its last character, and the key read
+// there.
+struct End {
+    std::int32_t at;
+    std::int32_t key;
+};
+
+// A piece of a line: its characters, the automaton's state after each, and the places where
+// candidates end, in order.
 struct Block {
     std::vector<char16_t> text;
     std::vector<std::int32_t> states;
-    std::vector<std::int32_t> keys;
+    std::vector<End> ends;
     qsizetype size() const { return qsizetype(text.size()); }
+    // The first end at `at` or later.
+    std::size_t endFrom(qsizetype at) const
+    {
+        return std::size_t(std::lower_bound(ends.begin(), ends.end(), at,
+                                            [](const End& e, qsizetype v) { return e.at < v; }) -
+                           ends.begin());
+    }
 };
 
-// A candidate's next flat position waiting in the queue.
-// It carries what the draw needs, so that handling it reads no table but the group's words.
-struct Entry {
-    std::int32_t position;
-    std::int32_t candidate;
-    std::int32_t index; // into the table's draws
-    std::int32_t group; // first flat position of the group
-    std::int32_t size;  // word count of the group
-    bool operator>(const Entry& o) const { return position > o.position; }
+// The flat positions waiting to be handled in a line: a set of numbers below a bound, as
+// bits in levels of 64-bit words, each level marking the words of the one below that are
+// not zero. Inserting, removing and taking the least are a few word operations a level.
+class PositionSet {
+public:
+    void setBound(std::size_t bound)
+    {
+        levels_.clear();
+        std::size_t n = std::max<std::size_t>(bound, 1);
+        do {
+            n = (n + 63) / 64;
+            levels_.emplace_back(n, 0);
+        } while (n > 1);
+    }
+    bool empty() const { return levels_.back()[0] == 0; }
+    void insert(std::size_t p)
+    {
+        for (std::vector<std::uint64_t>& level : levels_) {
+            std::uint64_t& w = level[p / 64];
+            const bool was = w != 0;
+            w |= std::uint64_t(1) << (p % 64);
+            if (was)
+                return;
+            p /= 64;
+        }
+    }
+    // Removes and gives the least; the set must not be empty.
+    std::size_t takeLeast()
+    {
+        std::size_t p = 0;
+        for (std::size_t l = levels_.size(); l-- > 0;)
+            p = p * 64 + std::size_t(std::countr_zero(levels_[l][p]));
+        const std::size_t least = p;
+        for (std::vector<std::uint64_t>& level : levels_) {
+            std::uint64_t& w = level[p / 64];
+            w &= ~(std::uint64_t(1) << (p % 64));
+            if (w != 0)
+                break;
+            p /= 64;
+        }
+        return least;
+    }
+
+private:
+    std::vector<std::vector<std::uint64_t>> levels_;
 };
 
 // Where the automaton ran again after a replacement, beyond the replaced stretch.
@@ -496,53 +554,18 @@ struct Rescanned {
     std::int32_t key;
 };
 
-// Replaces v[at, at + oldLength) by n values from `from`.
+// Moves v[at, end) by `delta` places, the vector growing or shrinking with it.
 template <typename T>
-void splice(std::vector<T>& v, std::size_t at, std::size_t oldLength, const T* from, std::size_t n)
+void openGap(std::vector<T>& v, std::size_t at, std::ptrdiff_t delta)
 {
-    if (n > oldLength)
-        v.insert(v.begin() + std::ptrdiff_t(at + oldLength), n - oldLength, T{});
-    else if (n < oldLength)
-        v.erase(v.begin() + std::ptrdiff_t(at + n), v.begin() + std::ptrdiff_t(at + oldLength));
-    std::copy(from, from + n, v.begin() + std::ptrdiff_t(at));
-}
-
-// The first index whose key lies in [low, low + span), or -1.
-qsizetype findKey(const std::vector<std::int32_t>& keys, std::int32_t low, std::uint32_t span)
-{
-    const std::int32_t* k = keys.data();
-    const auto n = qsizetype(keys.size());
-    qsizetype i = 0;
-#ifdef __SSE2__
-    // Sixteen keys at a time. (key - low) < span unsigned is a signed comparison once both
-    // sides have their top bit flipped.
-    const __m128i lowV = _mm_set1_epi32(low);
-    const __m128i flip = _mm_set1_epi32(std::int32_t(0x80000000u));
-    const __m128i spanV = _mm_set1_epi32(std::int32_t(span ^ 0x80000000u));
-    const auto inRange = [&](qsizetype at) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(k + at));
-        return _mm_cmplt_epi32(_mm_xor_si128(_mm_sub_epi32(v, lowV), flip), spanV);
-    };
-    for (; i + 16 <= n; i += 16) {
-        const __m128i any = _mm_or_si128(_mm_or_si128(inRange(i), inRange(i + 4)),
-                                         _mm_or_si128(inRange(i + 8), inRange(i + 12)));
-        if (_mm_movemask_epi8(any) != 0)
-            break;
+    const std::size_t tail = v.size() - at;
+    if (delta > 0) {
+        v.resize(v.size() + std::size_t(delta));
+        std::memmove(v.data() + at + std::size_t(delta), v.data() + at, tail * sizeof(T));
+    } else if (delta < 0) {
+        std::memmove(v.data() + std::ptrdiff_t(at) + delta, v.data() + at, tail * sizeof(T));
+        v.resize(v.size() - std::size_t(-delta));
     }
-#else
-    for (; i + 16 <= n; i += 16) {
-        bool any = false;
-        for (qsizetype j = 0; j < 16; ++j)
-            any |= std::uint32_t(k[i + j] - low) < span;
-        if (any)
-            break;
-    }
-#endif
-    for (; i < n; ++i) {
-        if (std::uint32_t(k[i] - low) < span)
-            return i;
-    }
-    return -1;
 }
 
 } // namespace
@@ -558,7 +581,7 @@ struct CompiledTable::Scratch::Impl {
     };
     std::vector<Seen> seen;
     std::vector<std::int32_t> touchedList;
-    std::vector<Entry> queue; // a heap, least position on top
+    PositionSet queue; // the next draw of every candidate that has one queued
 
     std::vector<Block> blocks;       // kept from line to line for their memory
     std::size_t used = 0;            // blocks of the current line
@@ -572,9 +595,12 @@ struct CompiledTable::Scratch::Impl {
     std::vector<std::uint64_t> bits;
     std::size_t rowWords = 0;
 
-    std::vector<std::int32_t> fresh;
-    std::vector<std::int32_t> freshKeys;
+    std::vector<ScanJob> jobs;
+    std::vector<std::int32_t> lineKeys;  // keys of a line scanned on its own
+    std::vector<std::int32_t> preStates; // lines scanned together
+    std::vector<std::int32_t> preKeys;
     std::vector<Rescanned> rescanned;
+    std::vector<End> newEnds;
 
     Seen& touch(std::int32_t c, std::int32_t drawStart)
     {
@@ -594,7 +620,6 @@ struct CompiledTable::Scratch::Impl {
                 std::fill_n(bits.begin() + std::ptrdiff_t(std::size_t(c) * rowWords), rowWords, 0);
         }
         touchedList.clear();
-        queue.clear();
     }
 };
 
@@ -602,6 +627,7 @@ CompiledTable::Scratch::Scratch(const CompiledTable& table, qsizetype blockUnits
 {
     d->blockUnits = std::max<qsizetype>(1, blockUnits);
     d->seen.assign(table.cands_.size(), Impl::Seen{});
+    d->queue.setBound(std::size_t(table.drawsPerLine()));
 }
 
 CompiledTable::Scratch::~Scratch() = default;
@@ -617,77 +643,83 @@ struct CompiledTable::Run {
     const Automaton& a;
     Scratch::Impl& d;
     Generator& gen;
+    const lcg::Jumps& jumps = lcg::jumps();
+    std::uint32_t lineStart = gen.state(); // the generator's state before the line's draws
     std::int32_t current = -1; // the flat position being handled
-    std::uint64_t drawn = 0;   // draws made in this line so far
 
     Block& block(std::int32_t id) { return d.blocks[std::size_t(id)]; }
     bool several() const { return d.used > 1; }
 
     // Queues the first position after `current` of a candidate that has none queued.
     // The cursor only moves forward, as `current` does.
-    void activate(std::int32_t c, std::int32_t end, Scratch::Impl::Seen& x)
+    void activate(const Candidate& cand, Scratch::Impl::Seen& x)
     {
         if (x.active)
             return;
         // A word found late in the line may have many draws behind `current` already.
         std::int32_t i = x.cursor;
-        while (i < end && t.draws_[std::size_t(i)].position <= current)
+        while (i < cand.drawEnd && t.draws_[std::size_t(i)].position <= current)
             ++i;
         x.cursor = i;
-        if (i < end)
-            enqueue(c, i, x);
+        if (i < cand.drawEnd)
+            enqueue(i, x);
     }
-    void enqueue(std::int32_t c, std::int32_t index, Scratch::Impl::Seen& x)
+    // Queues draw `index` of a candidate: its cursor stays on it until it is handled.
+    void enqueue(std::int32_t index, Scratch::Impl::Seen& x)
     {
         const Draw& w = t.draws_[std::size_t(index)];
         x.active = 1;
-        d.queue.push_back({w.position, c, index, w.group, w.size});
-        std::push_heap(d.queue.begin(), d.queue.end(), std::greater<Entry>());
-        // What handling the entry reads, fetched while other entries and replacements are
-        // handled: the group's words (one of which the draw picks), the candidate, its next
-        // draw.
-        const auto* from = reinterpret_cast<const char*>(t.flat_.data() + w.group);
-        const auto* to = reinterpret_cast<const char*>(t.flat_.data() + w.group + w.size);
-        if (to - from > kPrefetchBytes)
-            to = from + kPrefetchBytes;
-        for (const char* p = from; p < to; p += 64)
-            __builtin_prefetch(p);
-        __builtin_prefetch(t.cands_.data() + c);
-        __builtin_prefetch(&w + 1);
+        d.queue.insert(std::size_t(w.position));
+        // What handling it reads is fetched while other draws and replacements are
+        // handled: the position's candidate and the word the draw picks.
+        __builtin_prefetch(t.flatCand_.data() + w.position);
+        __builtin_prefetch(t.flat_.data() + pick(w));
     }
-    static constexpr std::ptrdiff_t kPrefetchBytes = 512;
+    // The flat position of the word that the draw `w` picks: the generator's state at every
+    // flat position of a line follows from its state at the line's start, whatever the line
+    // holds.
+    std::int32_t pick(const Draw& w) const
+    {
+        const std::uint32_t state = Generator::stateAfter(jumps, lineStart, std::uint32_t(w.position) + 1);
+        return w.group + 1 + std::int32_t((std::uint64_t(std::uint32_t(w.size - 1)) * state) >> 32);
+    }
     void setBit(std::int32_t c, std::int32_t blockId)
     {
         d.bits[std::size_t(c) * d.rowWords + std::size_t(blockId) / 64] |= std::uint64_t(1) << (blockId % 64);
     }
-    // Counts the candidates ending at `state`, in block `blockId`.
+    // Counts the candidates ending where `key` was read, in block `blockId`.
     void count(std::int32_t key, std::int32_t blockId)
     {
         // The line's record of each candidate and its draws are fetched all at once before
         // they are used one after the other.
-        t.forEachOutput(key, [&](const KeyNode& n) {
-            __builtin_prefetch(d.seen.data() + n.cand);
-            __builtin_prefetch(t.draws_.data() + n.drawStart);
-        });
-        t.forEachOutput(key, [&](const KeyNode& n) {
-            Scratch::Impl::Seen& x = d.touch(n.cand, n.drawStart);
+        for (std::int32_t k = key; k >= 0; k = t.cands_[std::size_t(k)].next) {
+            __builtin_prefetch(d.seen.data() + k);
+            __builtin_prefetch(t.draws_.data() + t.cands_[std::size_t(k)].drawStart);
+        }
+        for (std::int32_t k = key; k >= 0;) {
+            const Candidate& cand = t.cands_[std::size_t(k)];
+            Scratch::Impl::Seen& x = d.touch(k, cand.drawStart);
             if (x.count++ == 0)
-                activate(n.cand, n.drawEnd, x);
+                activate(cand, x);
             if (several())
-                setBit(n.cand, blockId);
-        });
+                setBit(k, blockId);
+            k = cand.next;
+        }
     }
     void uncount(std::int32_t key)
     {
-        t.forEachOutput(key, [&](const KeyNode& n) { --d.seen[std::size_t(n.cand)].count; });
+        for (std::int32_t k = key; k >= 0; k = t.cands_[std::size_t(k)].next)
+            --d.seen[std::size_t(k)].count;
+    }
+    void markKey(std::int32_t key, std::int32_t blockId)
+    {
+        for (std::int32_t k = key; k >= 0; k = t.cands_[std::size_t(k)].next)
+            setBit(k, blockId);
     }
     void markBlock(std::int32_t id)
     {
-        const Block& b = block(id);
-        for (qsizetype i = 0; i < b.size(); ++i) {
-            if (b.keys[std::size_t(i)] >= 0)
-                t.forEachOutput(b.keys[std::size_t(i)], [&](const KeyNode& n) { setBit(n.cand, id); });
-        }
+        for (const End& e : block(id).ends)
+            markKey(e.key, id);
     }
     // Rows wide enough for `blocks` blocks. Between lines every bit is clear (see reset);
     // new rows start clear.
@@ -707,7 +739,9 @@ struct CompiledTable::Run {
             markBlock(std::int32_t(id));
     }
 
-    void load(const QString& line)
+    // Takes in the line. Its automaton states and keys come from `preStates` and `preKeys`
+    // when the line was scanned with others, else the automaton runs over it here.
+    void load(const QString& line, const std::int32_t* preStates, const std::int32_t* preKeys)
     {
         const qsizetype n = line.size();
         d.target = std::max(d.blockUnits, (n + 1023) / 1024);
@@ -719,31 +753,43 @@ struct CompiledTable::Run {
         d.rank.resize(blocks);
         d.inOrder = true;
         const char16_t* units = reinterpret_cast<const char16_t*>(line.utf16());
+        if (!preStates) {
+            d.jobs.clear();
+            d.lineKeys.resize(std::size_t(n));
+        }
         for (std::size_t b = 0; b < blocks; ++b) {
             d.order[b] = d.rank[b] = std::int32_t(b);
             const qsizetype from = blocks == 1 ? 0 : qsizetype(b) * d.target;
             const qsizetype to = blocks == 1 ? n : std::min(n, from + d.target);
             Block& blk = d.blocks[b];
             blk.text.assign(units + from, units + to);
-            blk.states.resize(std::size_t(to - from));
-            blk.keys.resize(std::size_t(to - from));
+            blk.ends.clear();
+            if (preStates) {
+                blk.states.assign(preStates + from, preStates + to);
+            } else {
+                blk.states.resize(std::size_t(to - from));
+                t.addJobs(d.jobs, units, from, to - from, blk.states.data(), d.lineKeys.data() + from, d.blockUnits);
+            }
         }
+        if (!preStates)
+            t.scan(d.jobs.data(), d.jobs.size());
         if (several()) {
             // Room for the blocks that splits add while the line is rewritten. The bits are set
-            // as the automaton runs over the line below.
+            // as the words are counted below.
             sizeBits(std::max<std::size_t>(blocks * 2, 64));
         }
-        std::int32_t s = 0;
+        const std::int32_t* keys = preStates ? preKeys : d.lineKeys.data();
+        qsizetype from = 0;
         for (std::size_t b = 0; b < blocks; ++b) {
             Block& blk = d.blocks[b];
-            for (std::size_t i = 0; i < blk.text.size(); ++i) {
-                s = a.step(s, blk.text[i]);
-                blk.states[i] = s;
-                const std::int32_t key = a.states[std::size_t(s)].key;
-                blk.keys[i] = key;
-                if (key >= 0)
-                    count(key, std::int32_t(b));
+            const std::int32_t* k = keys + from;
+            for (qsizetype i = 0, size = blk.size(); i < size; ++i) {
+                if (k[i] >= 0) {
+                    blk.ends.push_back({std::int32_t(i), k[i]});
+                    count(k[i], std::int32_t(b));
+                }
             }
+            from += blk.size();
         }
     }
 
@@ -761,14 +807,24 @@ struct CompiledTable::Run {
         return line;
     }
 
+    // The index of the first character where a key in [low, low + span) was read, or -1.
+    static qsizetype findEnd(const Block& b, std::int32_t low, std::uint32_t span)
+    {
+        for (const End& e : b.ends) {
+            if (std::uint32_t(e.key - low) < span)
+                return e.at;
+        }
+        return -1;
+    }
+
     // The first occurrence of candidate c: its block and the index of its last character.
     bool findFirst(std::int32_t c, std::int32_t& blockId, qsizetype& end)
     {
-        const std::int32_t low = t.cands_[std::size_t(c)].key;
+        const std::int32_t low = c;
         const std::uint32_t span = t.cands_[std::size_t(c)].keySpan;
         if (!several()) {
             blockId = 0;
-            end = findKey(block(0).keys, low, span);
+            end = findEnd(block(0), low, span);
             return end >= 0;
         }
         std::uint64_t* row = d.bits.data() + std::size_t(c) * d.rowWords;
@@ -785,13 +841,32 @@ struct CompiledTable::Run {
             }
             if (best < 0)
                 return false;
-            end = findKey(block(best).keys, low, span);
+            end = findEnd(block(best), low, span);
             if (end >= 0) {
                 blockId = best;
                 return true;
             }
             row[std::size_t(best) / 64] &= ~(std::uint64_t(1) << (best % 64));
         }
+    }
+
+    // A word ends in the new stretch: its records are fetched now, before it is counted.
+    void addEnd(std::int32_t at, std::int32_t key)
+    {
+        d.newEnds.push_back({at, key});
+        __builtin_prefetch(t.cands_.data() + key);
+        __builtin_prefetch(d.seen.data() + key);
+    }
+
+    // Uncounts and removes the ends of block b in [from, to); gives the place where they were.
+    std::size_t dropEnds(Block& b, qsizetype from, qsizetype to)
+    {
+        const std::size_t lo = b.endFrom(from);
+        std::size_t hi = lo;
+        for (; hi < b.ends.size() && b.ends[hi].at < to; ++hi)
+            uncount(b.ends[hi].key);
+        b.ends.erase(b.ends.begin() + std::ptrdiff_t(lo), b.ends.begin() + std::ptrdiff_t(hi));
+        return lo;
     }
 
     // The state before index `at` of the block at line place `r`.
@@ -810,6 +885,7 @@ struct CompiledTable::Run {
     // Replaces the occurrence of `length` characters that ends at index `end` of block `id`.
     void replace(std::int32_t id, qsizetype end, qsizetype length, const FlatWord& replacement)
     {
+
         const auto r = std::size_t(d.rank[std::size_t(id)]);
         qsizetype start = end + 1 - length;
         // A word that starts in earlier blocks: their characters move to this block's front.
@@ -820,89 +896,119 @@ struct CompiledTable::Run {
             const auto cut = std::ptrdiff_t(from.size() - m);
             to.text.insert(to.text.begin(), from.text.begin() + cut, from.text.end());
             to.states.insert(to.states.begin(), from.states.begin() + cut, from.states.end());
-            to.keys.insert(to.keys.begin(), from.keys.begin() + cut, from.keys.end());
             from.text.resize(std::size_t(cut));
             from.states.resize(std::size_t(cut));
-            from.keys.resize(std::size_t(cut));
-            for (qsizetype i = 0; i < m; ++i) {
-                if (to.keys[std::size_t(i)] >= 0)
-                    t.forEachOutput(to.keys[std::size_t(i)], [&](const KeyNode& n) { setBit(n.cand, id); });
+            for (End& e : to.ends)
+                e.at += std::int32_t(m);
+            const std::size_t kept = from.endFrom(cut);
+            const std::size_t moved = from.ends.size() - kept;
+            to.ends.insert(to.ends.begin(), from.ends.begin() + std::ptrdiff_t(kept), from.ends.end());
+            from.ends.resize(kept);
+            for (std::size_t i = 0; i < moved; ++i) {
+                to.ends[i].at -= std::int32_t(cut);
+                markKey(to.ends[i].key, id);
             }
             start += m;
         }
 
+        // The old stretch's words are uncounted and the rest of the block moves to make room;
+        // the ends after the stretch move with it.
+        Block& b = block(id);
+        const char16_t* units = t.text_.data() + replacement.textStart;
+        const qsizetype n = replacement.length;
+        const auto delta = std::int32_t(n - length);
+        std::int32_t s = stateBefore(r, start);
+        const std::size_t first = dropEnds(b, start, start + length);
+        if (delta != 0) {
+            openGap(b.text, std::size_t(start + length), delta);
+            openGap(b.states, std::size_t(start + length), delta);
+            for (std::size_t i = first; i < b.ends.size(); ++i)
+                b.ends[i].at += delta;
+        }
+        std::copy(units, units + n, b.text.begin() + start);
+
         // The automaton over the replacement, then over the old text after it until it is
         // back in the state it had there. Within the replacement, once the automaton is on
         // the replacement's own trie path it stays on it: the rest is copied.
-        const char16_t* units = t.text_.data() + replacement.textStart;
-        const qsizetype unitCount = replacement.length;
-        std::int32_t s = stateBefore(r, start);
-        d.fresh.clear();
-        d.freshKeys.clear();
+        d.newEnds.clear();
+        std::int32_t* states = b.states.data() + start;
         const PathStep* path = replacement.pathStart >= 0 ? t.path_.data() + replacement.pathStart : nullptr;
-        for (qsizetype j = 0; j < unitCount; ++j) {
+        for (qsizetype j = 0; j < n; ++j) {
             s = a.step(s, units[j]);
             if (path && s == path[j].state) {
-                for (qsizetype i = j; i < unitCount; ++i) {
-                    d.fresh.push_back(path[i].state);
-                    d.freshKeys.push_back(path[i].key);
+                for (qsizetype i = j; i < n; ++i) {
+                    states[i] = path[i].state;
+                    if (path[i].key >= 0)
+                        addEnd(std::int32_t(start + i), path[i].key);
                 }
-                s = path[unitCount - 1].state;
+                s = path[n - 1].state;
                 break;
             }
-            d.fresh.push_back(s);
-            d.freshKeys.push_back(a.states[std::size_t(s)].key);
+            states[j] = s;
+            const std::int32_t key = a.states[std::size_t(s)].key;
+            if (key >= 0)
+                addEnd(std::int32_t(start + j), key);
         }
+        // The rescanned places get their new states at once; their old ends go and new ones
+        // come below.
         d.rescanned.clear();
         {
-            qsizetype i = start + length;
+            qsizetype i = start + n;
             for (std::size_t rr = r; rr < d.used; ++rr, i = 0) {
                 const std::int32_t bid = d.order[rr];
-                const Block& b = block(bid);
-                for (; i < b.size(); ++i) {
-                    const std::int32_t next = a.step(s, b.text[std::size_t(i)]);
-                    if (next == b.states[std::size_t(i)])
+                Block& rb = block(bid);
+                for (const qsizetype size = rb.size(); i < size; ++i) {
+                    const std::int32_t next = a.step(s, rb.text[std::size_t(i)]);
+                    if (next == rb.states[std::size_t(i)])
                         goto agreed;
                     s = next;
-                    d.rescanned.push_back({bid, std::int32_t(i), s, a.states[std::size_t(s)].key});
+                    rb.states[std::size_t(i)] = s;
+                    const std::int32_t key = a.states[std::size_t(s)].key;
+                    d.rescanned.push_back({bid, std::int32_t(i), s, key});
+                    if (key >= 0) {
+                        __builtin_prefetch(t.cands_.data() + key);
+                        __builtin_prefetch(d.seen.data() + key);
+                    }
                 }
             }
         agreed:;
         }
 
-        // Words ending in the new stretch: their records are fetched now, while the old
-        // stretch is uncounted and the line spliced.
-        for (const std::int32_t key : d.freshKeys) {
-            if (key >= 0)
-                __builtin_prefetch(t.keyChain_.data() + key);
+        // Words ending at the rescanned places are uncounted, then those of the new stretch
+        // and of the rescanned places counted.
+        std::size_t inThis = 0; // rescanned places in this block
+        while (inThis < d.rescanned.size() && d.rescanned[inThis].block == id)
+            ++inThis;
+        if (inThis > 0)
+            dropEnds(b, start + n, start + n + qsizetype(inThis));
+        for (std::size_t i = inThis; i < d.rescanned.size();) {
+            const std::int32_t other = d.rescanned[i].block;
+            std::size_t j = i;
+            while (j < d.rescanned.size() && d.rescanned[j].block == other)
+                ++j;
+            dropEnds(block(other), 0, qsizetype(j - i));
+            i = j;
         }
-        for (const Rescanned& x : d.rescanned) {
-            if (x.key >= 0)
-                __builtin_prefetch(t.keyChain_.data() + x.key);
+        for (std::size_t i = 0; i < inThis; ++i) {
+            if (d.rescanned[i].key >= 0)
+                d.newEnds.push_back({d.rescanned[i].at, d.rescanned[i].key});
         }
-        // Words ending in the old stretch are uncounted, those in the new one counted.
-        Block& b = block(id);
-        for (qsizetype i = start; i < start + length; ++i) {
-            if (b.keys[std::size_t(i)] >= 0)
-                uncount(b.keys[std::size_t(i)]);
+        if (!d.newEnds.empty())
+            b.ends.insert(b.ends.begin() + std::ptrdiff_t(first), d.newEnds.begin(), d.newEnds.end());
+        for (std::size_t i = inThis; i < d.rescanned.size();) {
+            const std::int32_t other = d.rescanned[i].block;
+            Block& rb = block(other);
+            std::size_t at = 0;
+            for (; i < d.rescanned.size() && d.rescanned[i].block == other; ++i) {
+                if (d.rescanned[i].key >= 0)
+                    rb.ends.insert(rb.ends.begin() + std::ptrdiff_t(at++), End{d.rescanned[i].at, d.rescanned[i].key});
+            }
         }
-        for (Rescanned& x : d.rescanned) {
-            Block& rb = block(x.block);
-            if (rb.keys[std::size_t(x.at)] >= 0)
-                uncount(rb.keys[std::size_t(x.at)]);
-            rb.states[std::size_t(x.at)] = x.state;
-            rb.keys[std::size_t(x.at)] = x.key;
-        }
-        splice(b.text, std::size_t(start), std::size_t(length), units, std::size_t(unitCount));
-        splice(b.states, std::size_t(start), std::size_t(length), d.fresh.data(), d.fresh.size());
-        splice(b.keys, std::size_t(start), std::size_t(length), d.freshKeys.data(), d.freshKeys.size());
-        for (std::size_t j = 0; j < d.fresh.size(); ++j) {
-            if (d.freshKeys[j] >= 0)
-                count(d.freshKeys[j], id);
-        }
-        for (const Rescanned& x : d.rescanned) {
-            if (x.key >= 0)
-                count(x.key, x.block);
+        for (const End& e : d.newEnds)
+            count(e.key, id);
+        for (std::size_t i = inThis; i < d.rescanned.size(); ++i) {
+            if (d.rescanned[i].key >= 0)
+                count(d.rescanned[i].key, d.rescanned[i].block);
         }
         if (b.size() > 2 * d.target)
             split(id);
@@ -919,10 +1025,13 @@ struct CompiledTable::Run {
         const auto half = std::ptrdiff_t(b.size() / 2);
         tail.text.assign(b.text.begin() + half, b.text.end());
         tail.states.assign(b.states.begin() + half, b.states.end());
-        tail.keys.assign(b.keys.begin() + half, b.keys.end());
+        const std::size_t cut = b.endFrom(half);
+        tail.ends.assign(b.ends.begin() + std::ptrdiff_t(cut), b.ends.end());
+        for (End& e : tail.ends)
+            e.at -= std::int32_t(half);
         b.text.resize(std::size_t(half));
         b.states.resize(std::size_t(half));
-        b.keys.resize(std::size_t(half));
+        b.ends.resize(cut);
         const bool hadBits = several();
         ++d.used;
         d.order.insert(d.order.begin() + d.rank[std::size_t(id)] + 1, newId);
@@ -936,37 +1045,33 @@ struct CompiledTable::Run {
             markBlock(newId);
     }
 
-    void rewrite(QString& line)
+    void rewrite(QString& line, const std::int32_t* preStates, const std::int32_t* preKeys)
     {
-        load(line);
+        load(line, preStates, preKeys);
         bool changed = false;
         while (!d.queue.empty()) {
-            std::pop_heap(d.queue.begin(), d.queue.end(), std::greater<Entry>());
-            const Entry e = d.queue.back();
-            d.queue.pop_back();
-            Scratch::Impl::Seen& x = d.seen[std::size_t(e.candidate)];
+            const auto position = std::int32_t(d.queue.takeLeast());
+            const std::int32_t c = t.flatCand_[std::size_t(position)];
+            Scratch::Impl::Seen& x = d.seen[std::size_t(c)];
             x.active = 0;
             if (x.count == 0)
                 continue; // gone from the line; comes back into the queue if a change brings it back
-            current = e.position;
-            gen.skip(std::uint64_t(current) - drawn);
-            const std::uint32_t k = gen.draw(std::uint32_t(e.size - 1));
-            drawn = std::uint64_t(current) + 1;
-            const Candidate& cand = t.cands_[std::size_t(e.candidate)];
-            x.cursor = e.index + 1;
-            if (x.cursor < cand.drawEnd)
-                enqueue(e.candidate, x.cursor, x);
-            const FlatWord& replacementWord = t.flat_[std::size_t(e.group) + k + 1];
+            current = position;
+            const Candidate& cand = t.cands_[std::size_t(c)];
+            const Draw& w = t.draws_[std::size_t(x.cursor)];
+            const FlatWord& replacementWord = t.flat_[std::size_t(pick(w))];
+            if (++x.cursor < cand.drawEnd)
+                enqueue(x.cursor, x);
             if (replacementWord.word == cand.word)
                 continue; // the word replaced by itself
             std::int32_t id = 0;
             qsizetype end = 0;
-            if (!findFirst(e.candidate, id, end))
+            if (!findFirst(c, id, end))
                 continue; // cannot happen while the counts are right
             replace(id, end, cand.length, replacementWord);
             changed = true;
         }
-        gen.skip(t.drawsPerLine() - drawn);
+        gen.setState(Generator::stateAfter(jumps, lineStart, std::uint32_t(t.drawsPerLine())));
         if (changed)
             line = text();
         d.reset();
@@ -980,7 +1085,103 @@ void CompiledTable::substituteLine(QString& line, Generator& gen) const
 
 void CompiledTable::substituteLine(QString& line, Generator& gen, Scratch& scratch) const
 {
-    Run{*this, *automaton_, *scratch.d, gen}.rewrite(line);
+    Run{*this, *automaton_, *scratch.d, gen}.rewrite(line, nullptr, nullptr);
+}
+
+void CompiledTable::substituteLines(QString* lines, qsizetype count, Generator& gen, Scratch& scratch) const
+{
+    Scratch::Impl& d = *scratch.d;
+    // Lines longer than this are scanned on their own, into their blocks, so that no line is
+    // held twice.
+    const qsizetype alone = std::max<qsizetype>(2 * d.blockUnits, 1 << 14);
+    qsizetype total = 0;
+    for (qsizetype i = 0; i < count; ++i) {
+        if (lines[i].size() <= alone)
+            total += lines[i].size();
+    }
+    d.preStates.resize(std::size_t(total));
+    d.preKeys.resize(std::size_t(total));
+    d.jobs.clear();
+    qsizetype at = 0;
+    for (qsizetype i = 0; i < count; ++i) {
+        const qsizetype n = lines[i].size();
+        if (n > alone)
+            continue;
+        addJobs(d.jobs, reinterpret_cast<const char16_t*>(lines[i].utf16()), 0, n, d.preStates.data() + at,
+                d.preKeys.data() + at, d.blockUnits);
+        at += n;
+    }
+    scan(d.jobs.data(), d.jobs.size());
+    at = 0;
+    for (qsizetype i = 0; i < count; ++i) {
+        const qsizetype n = lines[i].size();
+        Run run{*this, *automaton_, d, gen};
+        if (n > alone) {
+            run.rewrite(lines[i], nullptr, nullptr);
+        } else {
+            run.rewrite(lines[i], d.preStates.data() + at, d.preKeys.data() + at);
+            at += n;
+        }
+    }
+}
+
+void CompiledTable::addJobs(std::vector<ScanJob>& jobs, const char16_t* line, qsizetype from, qsizetype length,
+                            std::int32_t* states, std::int32_t* keys, qsizetype segment) const
+{
+    for (qsizetype off = 0; off < length; off += segment) {
+        const qsizetype at = from + off;
+        jobs.push_back({line + at, std::min<qsizetype>(at, maxLength_), std::min(segment, length - off), states + off,
+                        keys + off});
+    }
+}
+
+void CompiledTable::scan(const ScanJob* jobs, std::size_t count) const
+{
+    // A few stretches go forward side by side, one unit of each in turn: the automaton's
+    // states are mostly outside the first-level cache, and the loads of different stretches
+    // do not depend on one another.
+    const Automaton& a = *automaton_;
+    constexpr int kLanes = 4;
+    struct Lane {
+        const char16_t* p;
+        const char16_t* storeFrom;
+        const char16_t* end;
+        std::int32_t* states;
+        std::int32_t* keys;
+        std::int32_t s;
+    };
+    Lane lanes[kLanes];
+    std::size_t next = 0;
+    const auto take = [&](Lane& lane) {
+        while (next < count) {
+            const ScanJob& j = jobs[next++];
+            if (j.length > 0) {
+                lane = {j.text - j.warm, j.text, j.text + j.length, j.states, j.keys, 0};
+                return true;
+            }
+        }
+        return false;
+    };
+    int live = 0;
+    while (live < kLanes && take(lanes[live]))
+        ++live;
+    while (live > 0) {
+        for (int i = 0; i < live;) {
+            Lane& lane = lanes[i];
+            const std::int32_t s = a.step(lane.s, *lane.p);
+            lane.s = s;
+            if (lane.p >= lane.storeFrom) {
+                const auto at = std::size_t(lane.p - lane.storeFrom);
+                lane.states[at] = s;
+                lane.keys[at] = a.states[std::size_t(s)].key;
+            }
+            if (++lane.p == lane.end && !take(lane)) {
+                lane = lanes[--live];
+                continue;
+            }
+            ++i;
+        }
+    }
 }
 
 } // namespace vb::syn

@@ -61,14 +61,28 @@ public:
 
     void substituteLine(QString& line, Generator& gen, Scratch& scratch) const;
     void substituteLine(QString& line, Generator& gen) const;
+    // Lines one after the other, as substituteLine does them. The automaton first runs over
+    // all of them at once, several stretches interleaved, so that their memory accesses
+    // overlap instead of waiting for one another.
+    void substituteLines(QString* lines, qsizetype count, Generator& gen, Scratch& scratch) const;
 
 private:
     struct Automaton;
     struct Run;
-    // Calls onWord with the key-chain node of every candidate that ends where `key` was
-    // read, longest first.
-    template <typename F>
-    void forEachOutput(std::int32_t key, F&& onWord) const;
+    // A stretch of text for the automaton: the states and keys after each of its `length`
+    // units are stored. A stretch inside a line starts `warm` units earlier, unstored: no
+    // state depends on more units than the longest word has.
+    struct ScanJob {
+        const char16_t* text;
+        qsizetype warm;
+        qsizetype length;
+        std::int32_t* states;
+        std::int32_t* keys;
+    };
+    void scan(const ScanJob* jobs, std::size_t count) const;
+    // Cuts a stretch of a line into jobs of at most `segment` units.
+    void addJobs(std::vector<ScanJob>& jobs, const char16_t* line, qsizetype from, qsizetype length,
+                 std::int32_t* states, std::int32_t* keys, qsizetype segment) const;
 
     qsizetype groupCount_ = 0;
     std::vector<QString> words_;             // distinct words, index 0 the empty word
@@ -81,30 +95,34 @@ private:
         std::int32_t pathStart;
     };
     std::vector<FlatWord> flat_;
+    std::vector<std::int32_t> flatCand_; // every flat position's candidate, or -1
     std::vector<char16_t> text_;
-    // A draw that can change a line: what the queue and the draw need of it, side by side.
+    // A draw that can change a line: its flat position, and its group's first flat position
+    // and word count, from which the draw's pick gives the word put in.
     struct Draw {
-        std::int32_t position; // flat position
-        std::int32_t group;    // first flat position of its group
-        std::int32_t size;     // word count of its group
+        std::int32_t position;
+        std::int32_t group;
+        std::int32_t size;
     };
-    // Candidates: distinct non-empty words at positions of groups of two or more words.
+    // Candidates: the distinct non-empty words at positions of groups of two or more words,
+    // numbered by their keys. A key stands for a state of the automaton where a candidate
+    // ends; they are numbered so that those whose candidate is a suffix of another's follow
+    // it, so candidate c ends at every state whose key lies in [c, c + keySpan). A state's
+    // key is that of the longest candidate ending there (-1: none), and `next` leads to the
+    // next shorter candidate ending at the same places (-1: none). A candidate's record holds
+    // all that a line's count of its occurrences needs.
     struct Candidate {
         std::int32_t word;
         std::int32_t length;
-        std::int32_t key;        // its key range, see below
         std::uint32_t keySpan;
-        std::int32_t drawStart;  // its draws in draws_, ascending by position
+        std::int32_t next;
+        std::int32_t drawStart; // its draws in draws_, ascending by position
         std::int32_t drawEnd;
-        std::int32_t pathStart;  // its trie path in path_
+        std::int32_t pathStart; // its trie path in path_
         std::int32_t unused = 0;
     };
     std::vector<Candidate> cands_;
     std::vector<Draw> draws_;
-    // Keys: the states that end a candidate, numbered so that those whose candidate is a
-    // suffix of another's follow it; a state's key is that of the longest candidate ending
-    // there (-1: none), and candidate c ends at a state when its key lies in
-    // [key, key + keySpan) of c.
     // The trie path of every candidate (its state after each of its characters, read from
     // the start) and those states' keys: what a replacement puts into the line's states once
     // the automaton has come onto that path.
@@ -113,16 +131,6 @@ private:
         std::int32_t key;
     };
     std::vector<PathStep> path_;
-    // For every key, the candidate it belongs to, the key of the next shorter candidate that
-    // ends at the same places (-1: none), and the candidate's draws: all a line's count of a
-    // word ending needs, in one record per word.
-    struct KeyNode {
-        std::int32_t cand;
-        std::int32_t next;
-        std::int32_t drawStart;
-        std::int32_t drawEnd;
-    };
-    std::vector<KeyNode> keyChain_;
     qsizetype maxLength_ = 0;
     std::unique_ptr<Automaton> automaton_;
 };

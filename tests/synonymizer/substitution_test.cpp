@@ -119,16 +119,16 @@ TEST_P(SynonymizerSubstitution, InsertedWordIsReplacedAgainByALaterGroup)
 INSTANTIATE_TEST_SUITE_P(BothForms, SynonymizerSubstitution, ::testing::Values(Form::Reference, Form::Fast),
                          [](const auto& info) { return info.param == Form::Fast ? "Fast" : "Reference"; });
 
-// The fast form with lines cut into blocks of `blockUnits` characters, so that words fall
+// The fast form with lines cut into blocks (and scanned in stretches) of `blockUnits`
+// characters, all lines as one batch, so that words fall
 // across block ends, blocks split as they grow and empty out as they shrink.
 QByteArray rewriteInBlocks(const QString& text, const CompiledTable& compiled, Generator& gen, qsizetype blockUnits)
 {
     const auto scratch = compiled.makeScratch(blockUnits);
+    QStringList lines = readLines(text);
+    compiled.substituteLines(lines.data(), lines.size(), gen, *scratch);
     QByteArray out;
-    LineReader reader(text);
-    while (!reader.atEnd()) {
-        QString line = reader.next();
-        compiled.substituteLine(line, gen, *scratch);
+    for (const QString& line : lines) {
         out += line.toUtf8();
         out += "\r\n";
     }
