@@ -438,36 +438,39 @@ CompiledTable::CompiledTable(const SynonymTable& table) : automaton_(std::make_u
         }
     }
 
-    std::int32_t pathUnits = 0;
+    // Each candidate's record: whether shorter candidates end inside it, its trie path, its
+    // characters.
     for (Candidate& c : cands_) {
-        c.pathStart = pathUnits;
-        pathUnits += c.length;
-    }
-    path_.resize(std::size_t(pathUnits));
-    for (const Candidate& c : cands_) {
-        std::int32_t s = 0;
-        auto at = std::size_t(c.pathStart);
-        for (const QChar ch : words_[std::size_t(c.word)]) {
-            s = a.edge(s, ch.unicode());
-            path_[at++] = {s, stateKey[std::size_t(s)]};
+        c.blob = std::int32_t(blobs_.size());
+        const QString& w = words_[std::size_t(c.word)];
+        const auto n = std::size_t(c.length);
+        blobs_.resize(blobs_.size() + 1 + n + (n + 1) / 2, 0);
+        std::uint32_t* blob = blobs_.data() + c.blob;
+        std::int32_t st = 0;
+        for (std::size_t i = 0; i < n; ++i) {
+            st = a.edge(st, w[qsizetype(i)].unicode());
+            blob[1 + i] = std::uint32_t(st);
+            if (i + 1 < n && stateKey[std::size_t(st)] >= 0)
+                blob[0] = 1;
         }
+        std::memcpy(blob + 1 + n, w.utf16(), n * sizeof(char16_t));
     }
 
-    // What a draw puts in, read from one record: the word's characters in one pool.
-    std::vector<std::int32_t> textStart(words_.size());
-    for (std::size_t w = 0; w < words_.size(); ++w) {
-        textStart[w] = std::int32_t(text_.size());
-        const auto* u = reinterpret_cast<const char16_t*>(words_[w].utf16());
-        text_.insert(text_.end(), u, u + words_[w].size());
-    }
     flatCand_.resize(flatWord.size());
     for (std::size_t p = 0; p < flatWord.size(); ++p)
         flatCand_[p] = flatCand[p] >= 0 ? candKey[std::size_t(flatCand[p])] : -1;
     flat_.reserve(flatWord.size());
     for (const std::int32_t w : flatWord) {
         const std::int32_t c = wordCand[std::size_t(w)];
-        flat_.push_back({w, textStart[std::size_t(w)], std::int32_t(words_[std::size_t(w)].size()),
-                         c >= 0 ? cands_[std::size_t(c)].pathStart : -1});
+        FlatWord f{w, std::int32_t(words_[std::size_t(w)].size()), -1, 0, -1, 0};
+        if (c >= 0) {
+            const Candidate& cand = cands_[std::size_t(c)];
+            f.blob = cand.blob;
+            f.endState = std::int32_t(blobs_[std::size_t(cand.blob + cand.length)]);
+            f.endKey = stateKey[std::size_t(f.endState)];
+            f.endDraws = cands_[std::size_t(f.endKey)].drawStart;
+        }
+        flat_.push_back(f);
     }
     a.fail = {};
     a.output = {};
@@ -601,6 +604,7 @@ struct CompiledTable::Scratch::Impl {
     std::vector<std::int32_t> preKeys;
     std::vector<Rescanned> rescanned;
     std::vector<End> newEnds;
+    std::vector<std::int32_t> fetchLater; // flat positions picked by draws queued lately
 
     Seen& touch(std::int32_t c, std::int32_t drawStart)
     {
@@ -673,7 +677,27 @@ struct CompiledTable::Run {
         // What handling it reads is fetched while other draws and replacements are
         // handled: the position's candidate and the word the draw picks.
         __builtin_prefetch(t.flatCand_.data() + w.position);
-        __builtin_prefetch(t.flat_.data() + pick(w));
+        const std::int32_t flat = pick(w);
+        __builtin_prefetch(t.flat_.data() + flat);
+        d.fetchLater.push_back(flat);
+    }
+    // What the words picked by the draws queued lately put into the line: their records have
+    // had the time to arrive.
+    void fetchPicked()
+    {
+        for (const std::int32_t flat : d.fetchLater) {
+            const FlatWord& f = t.flat_[std::size_t(flat)];
+            if (f.blob < 0)
+                continue;
+            const std::uint32_t* blob = t.blobs_.data() + f.blob;
+            __builtin_prefetch(blob);
+            __builtin_prefetch(blob + f.length + 1);
+            __builtin_prefetch(a.states.data() + f.endState);
+            __builtin_prefetch(t.cands_.data() + f.endKey);
+            __builtin_prefetch(d.seen.data() + f.endKey);
+            __builtin_prefetch(t.draws_.data() + f.endDraws);
+        }
+        d.fetchLater.clear();
     }
     // The flat position of the word that the draw `w` picks: the generator's state at every
     // flat position of a line follows from its state at the line's start, whatever the line
@@ -914,8 +938,8 @@ struct CompiledTable::Run {
         // The old stretch's words are uncounted and the rest of the block moves to make room;
         // the ends after the stretch move with it.
         Block& b = block(id);
-        const char16_t* units = t.text_.data() + replacement.textStart;
         const qsizetype n = replacement.length;
+        const std::uint32_t* blob = n > 0 ? t.blobs_.data() + replacement.blob : nullptr;
         const auto delta = std::int32_t(n - length);
         std::int32_t s = stateBefore(r, start);
         const std::size_t first = dropEnds(b, start, start + length);
@@ -925,23 +949,29 @@ struct CompiledTable::Run {
             for (std::size_t i = first; i < b.ends.size(); ++i)
                 b.ends[i].at += delta;
         }
-        std::copy(units, units + n, b.text.begin() + start);
+        if (n > 0)
+            std::memcpy(b.text.data() + start, blob + 1 + n, std::size_t(n) * sizeof(char16_t));
 
         // The automaton over the replacement, then over the old text after it until it is
         // back in the state it had there. Within the replacement, once the automaton is on
         // the replacement's own trie path it stays on it: the rest is copied.
         d.newEnds.clear();
+        const char16_t* units = b.text.data() + start;
         std::int32_t* states = b.states.data() + start;
-        const PathStep* path = replacement.pathStart >= 0 ? t.path_.data() + replacement.pathStart : nullptr;
         for (qsizetype j = 0; j < n; ++j) {
             s = a.step(s, units[j]);
-            if (path && s == path[j].state) {
-                for (qsizetype i = j; i < n; ++i) {
-                    states[i] = path[i].state;
-                    if (path[i].key >= 0)
-                        addEnd(std::int32_t(start + i), path[i].key);
+            const auto* path = reinterpret_cast<const std::int32_t*>(blob + 1);
+            if (s == path[j]) {
+                std::memcpy(states + j, path + j, std::size_t(n - j) * sizeof(std::int32_t));
+                if (blob[0] != 0) {
+                    for (qsizetype i = j; i + 1 < n; ++i) {
+                        const std::int32_t key = a.states[std::size_t(path[i])].key;
+                        if (key >= 0)
+                            addEnd(std::int32_t(start + i), key);
+                    }
                 }
-                s = path[n - 1].state;
+                addEnd(std::int32_t(start + n - 1), replacement.endKey);
+                s = path[n - 1];
                 break;
             }
             states[j] = s;
@@ -1048,6 +1078,7 @@ struct CompiledTable::Run {
     void rewrite(QString& line, const std::int32_t* preStates, const std::int32_t* preKeys)
     {
         load(line, preStates, preKeys);
+        fetchPicked();
         bool changed = false;
         while (!d.queue.empty()) {
             const auto position = std::int32_t(d.queue.takeLeast());
@@ -1070,6 +1101,7 @@ struct CompiledTable::Run {
                 continue; // cannot happen while the counts are right
             replace(id, end, cand.length, replacementWord);
             changed = true;
+            fetchPicked();
         }
         gen.setState(Generator::stateAfter(jumps, lineStart, std::uint32_t(t.drawsPerLine())));
         if (changed)

@@ -86,17 +86,24 @@ private:
 
     qsizetype groupCount_ = 0;
     std::vector<QString> words_;             // distinct words, index 0 the empty word
-    // Every flat position's word, with what a draw of it puts into a line: its characters
-    // in text_ and, for a candidate, its trie path in path_ (else -1).
+    // Every flat position's word, with what a draw of it puts into a line: for a candidate
+    // (below) its record in blobs_, and where its trie path ends: the state, its key and the
+    // draws of that key's candidate, so that all a replacement reads can be fetched ahead.
     struct FlatWord {
         std::int32_t word;
-        std::int32_t textStart;
         std::int32_t length;
-        std::int32_t pathStart;
+        std::int32_t blob; // -1: not a candidate
+        std::int32_t endState;
+        std::int32_t endKey;
+        std::int32_t endDraws;
+        std::int32_t unused[2] = {0, 0};
     };
     std::vector<FlatWord> flat_;
     std::vector<std::int32_t> flatCand_; // every flat position's candidate, or -1
-    std::vector<char16_t> text_;
+    // What a candidate puts into a line, in one run of 32-bit entries: 1 when a shorter
+    // candidate ends inside its trie path (else 0); its trie path (the automaton's state after
+    // each of its characters, read from the start); its characters, two to an entry.
+    std::vector<std::uint32_t> blobs_;
     // A draw that can change a line: its flat position, and its group's first flat position
     // and word count, from which the draw's pick gives the word put in.
     struct Draw {
@@ -118,19 +125,11 @@ private:
         std::int32_t next;
         std::int32_t drawStart; // its draws in draws_, ascending by position
         std::int32_t drawEnd;
-        std::int32_t pathStart; // its trie path in path_
+        std::int32_t blob; // its record in blobs_
         std::int32_t unused = 0;
     };
     std::vector<Candidate> cands_;
     std::vector<Draw> draws_;
-    // The trie path of every candidate (its state after each of its characters, read from
-    // the start) and those states' keys: what a replacement puts into the line's states once
-    // the automaton has come onto that path.
-    struct PathStep {
-        std::int32_t state;
-        std::int32_t key;
-    };
-    std::vector<PathStep> path_;
     qsizetype maxLength_ = 0;
     std::unique_ptr<Automaton> automaton_;
 };
