@@ -9,6 +9,12 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 namespace vb::syn {
@@ -58,29 +64,124 @@ std::shared_ptr<const CompiledTable> loadSynonymTable(const QString& path)
     return cached;
 }
 
+namespace {
+
+// A run of lines rewritten as one piece of work, and its output bytes.
+struct Chunk {
+    std::vector<QString> lines;
+    std::uint64_t firstLine = 0; // the number of lines before it in the text
+    QByteArray out;
+    std::exception_ptr error; // what stopped its rewriting
+    bool done = false;
+};
+
+// Rewrites a chunk from the generator state its first line starts with, and puts its
+// output together.
+void rewriteChunk(Chunk& chunk, const CompiledTable& table, std::uint32_t textStart, CompiledTable::Scratch& scratch)
+{
+    // Every line makes the same number of draws, so a line's start state follows from its
+    // number alone.
+    Generator gen(Generator::stateAfter(textStart, std::uint32_t(chunk.firstLine * table.drawsPerLine())));
+    table.substituteLines(chunk.lines.data(), qsizetype(chunk.lines.size()), gen, scratch);
+    qsizetype bytes = 0;
+    for (const QString& line : chunk.lines)
+        bytes += line.size() * 3 + 2;
+    chunk.out.reserve(bytes);
+    for (const QString& line : chunk.lines) {
+        chunk.out += line.toUtf8();
+        chunk.out.append("\r\n", 2);
+    }
+    chunk.lines = {};
+}
+
+} // namespace
+
 void rewriteText(QStringView text, const CompiledTable& table, Generator& gen,
                  const std::function<void(QByteArrayView)>& sink)
 {
-    LineReader reader(text);
-    const auto scratch = table.makeScratch();
-    // Lines go in batches of about this many characters.
-    constexpr qsizetype kBatchUnits = 1 << 15;
-    std::vector<QString> batch;
-    QByteArray out;
-    while (!reader.atEnd()) {
-        batch.clear();
-        qsizetype units = 0;
-        while (!reader.atEnd() && units < kBatchUnits) {
-            batch.push_back(reader.next());
-            units += batch.back().size() + 1;
-        }
-        table.substituteLines(batch.data(), qsizetype(batch.size()), gen, *scratch);
-        for (const QString& line : batch) {
-            out = line.toUtf8();
-            out.append("\r\n", 2);
-            sink(out);
+    const int cores = int(std::thread::hardware_concurrency());
+    rewriteText(text, table, gen, sink, std::clamp(cores, 1, 8), 1 << 15);
+}
+
+void rewriteText(QStringView text, const CompiledTable& table, Generator& gen,
+                 const std::function<void(QByteArrayView)>& sink, int threads, qsizetype chunkUnits)
+{
+    // The lines, in chunks of about chunkUnits characters.
+    std::vector<Chunk> chunks;
+    {
+        LineReader reader(text);
+        std::uint64_t lines = 0;
+        while (!reader.atEnd()) {
+            Chunk& chunk = chunks.emplace_back();
+            chunk.firstLine = lines;
+            qsizetype units = 0;
+            while (!reader.atEnd() && units < chunkUnits) {
+                chunk.lines.push_back(reader.next());
+                units += chunk.lines.back().size() + 1;
+                ++lines;
+            }
         }
     }
+    const std::uint32_t start = gen.state();
+    const std::uint64_t lineCount = chunks.empty() ? 0 : chunks.back().firstLine + chunks.back().lines.size();
+    const auto workers = std::size_t(std::max(1, threads));
+    if (workers == 1 || chunks.size() < 2) {
+        const auto scratch = table.makeScratch();
+        for (Chunk& chunk : chunks) {
+            rewriteChunk(chunk, table, start, *scratch);
+            sink(chunk.out);
+            chunk.out = {};
+        }
+    } else {
+        // Chunks are taken in turn by the workers; this thread hands their output on in order.
+        std::atomic<std::size_t> next{0};
+        std::atomic<bool> stop{false};
+        std::mutex mutex;
+        std::condition_variable finished;
+        const auto work = [&] {
+            const auto scratch = table.makeScratch();
+            for (;;) {
+                const std::size_t i = next.fetch_add(1);
+                if (i >= chunks.size() || stop.load())
+                    return;
+                try {
+                    rewriteChunk(chunks[i], table, start, *scratch);
+                } catch (...) {
+                    chunks[i].error = std::current_exception();
+                }
+                {
+                    const std::lock_guard<std::mutex> lock(mutex);
+                    chunks[i].done = true;
+                }
+                finished.notify_all();
+            }
+        };
+        std::vector<std::thread> pool;
+        // The workers are stopped and joined on every way out, a failing sink's included.
+        struct Joiner {
+            std::vector<std::thread>& pool;
+            std::atomic<bool>& stop;
+            ~Joiner()
+            {
+                stop.store(true);
+                for (std::thread& t : pool)
+                    t.join();
+            }
+        } joiner{pool, stop};
+        for (std::size_t w = 0; w < std::min(workers, chunks.size()); ++w)
+            pool.emplace_back(work);
+        for (Chunk& chunk : chunks) {
+            {
+                std::unique_lock<std::mutex> lock(mutex);
+                finished.wait(lock, [&] { return chunk.done; });
+            }
+            if (chunk.error)
+                std::rethrow_exception(chunk.error);
+            sink(chunk.out);
+            chunk.out = {};
+        }
+    }
+    gen.setState(Generator::stateAfter(start, std::uint32_t(lineCount * table.drawsPerLine())));
 }
 
 void rewriteTextReference(QStringView text, const SynonymTable& table, Generator& gen,

@@ -36,10 +36,15 @@ std::shared_ptr<const CompiledTable> loadSynonymTable(const QString& path);
 // The prepared table of a dictionary's bytes (decoded as every text file of the program).
 std::shared_ptr<const CompiledTable> compileDictionary(const QByteArray& bytes);
 
-// Rewrites every line of `text` (line reader rules) and hands each result, UTF-8 followed by
-// CR LF, to `sink`: the bytes of the output scratch file.
+// Rewrites every line of `text` (line reader rules) and hands the results, each UTF-8
+// followed by CR LF, to `sink` in order: the bytes of the output scratch file. Lines go in
+// chunks of about `chunkUnits` characters, rewritten side by side by up to `threads` threads
+// (the first form: one a core) while this thread hands their output on; the result is the
+// same as one line after the other, as every line makes the same number of draws.
 void rewriteText(QStringView text, const CompiledTable& table, Generator& gen,
                  const std::function<void(QByteArrayView)>& sink);
+void rewriteText(QStringView text, const CompiledTable& table, Generator& gen,
+                 const std::function<void(QByteArrayView)>& sink, int threads, qsizetype chunkUnits);
 // The same with the step-by-step line substitution; for tests and benchmarks.
 void rewriteTextReference(QStringView text, const SynonymTable& table, Generator& gen,
                           const std::function<void(QByteArrayView)>& sink);

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <initializer_list>
 #include <random>
+#include <stdexcept>
 
 using namespace vb::syn;
 
@@ -174,6 +175,13 @@ protected:
         ASSERT_EQ(actual, expected) << "dictionary:\n" << dictionary.toStdString() << "\ntext:\n"
                                     << text.toStdString();
         ASSERT_EQ(fast.state(), reference.state());
+        // Chunks of a line or two, rewritten by three threads at once.
+        Generator threaded(start);
+        QByteArray inChunks;
+        rewriteText(text, compiled, threaded, [&](QByteArrayView b) { inChunks.append(b); }, 3, 2);
+        ASSERT_EQ(inChunks, expected) << "threads, dictionary:\n" << dictionary.toStdString() << "\ntext:\n"
+                                      << text.toStdString();
+        ASSERT_EQ(threaded.state(), reference.state());
         for (const qsizetype blockUnits : blockSizes) {
             Generator blocked(start);
             ASSERT_EQ(rewriteInBlocks(text, compiled, blocked, blockUnits), expected)
@@ -323,6 +331,52 @@ TEST_F(SynonymizerRandomized, ManyEdgesAboveAndBelowTheUpperLevels)
 // groups "#k#|==k==" and, later in the table, "==k==|<k>". Each marker stands twice; with
 // two-word groups every draw is 0, so the first of each pair ends as "<k>" (growing, then
 // shrinking the line around it) and the second stays.
+// Many lines in small chunks, rewritten by several threads, against one thread: same bytes,
+// handed on in order, and the same end state.
+TEST(SynonymizerThreads, ManyChunksGiveTheOneThreadResult)
+{
+    const CompiledTable compiled(parseSynonymTable(QStringLiteral("ab|ba|b\nb|c|cc\nc|a\n")));
+    QString text;
+    std::mt19937 rng(7);
+    for (int l = 0; l < 3000; ++l) {
+        const int len = int(rng() % 40);
+        for (int i = 0; i < len; ++i)
+            text += QChar(u"abc "[rng() % 4]);
+        text += u'\n';
+    }
+    Generator one(99);
+    QByteArray expected;
+    int calls = 0;
+    rewriteText(text, compiled, one, [&](QByteArrayView b) { expected.append(b); ++calls; }, 1, 1 << 20);
+    EXPECT_EQ(calls, 1);
+    for (const int threads : {2, 4}) {
+        Generator many(99);
+        QByteArray actual;
+        calls = 0;
+        rewriteText(text, compiled, many, [&](QByteArrayView b) { actual.append(b); ++calls; }, threads, 100);
+        EXPECT_TRUE(actual == expected) << threads << " threads";
+        EXPECT_EQ(many.state(), one.state());
+        EXPECT_GT(calls, 100);
+    }
+}
+
+// A sink that fails part way (a full disk) ends the rewriting with its failure; the threads
+// still working are stopped and joined.
+TEST(SynonymizerThreads, FailingSinkStopsTheRewriting)
+{
+    const CompiledTable compiled(parseSynonymTable(QStringLiteral("a|b\n")));
+    QString text;
+    for (int l = 0; l < 2000; ++l)
+        text += QStringLiteral("a line with a word\n");
+    Generator gen;
+    int calls = 0;
+    EXPECT_THROW(rewriteText(text, compiled, gen, [&](QByteArrayView) {
+        if (++calls == 3)
+            throw std::runtime_error("disk full");
+    }, 2, 64), std::runtime_error);
+    EXPECT_EQ(calls, 3);
+}
+
 struct MarkedLine {
     QString dictionary;
     QString line;
