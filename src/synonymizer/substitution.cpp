@@ -438,39 +438,41 @@ CompiledTable::CompiledTable(const SynonymTable& table) : automaton_(std::make_u
         }
     }
 
-    // Each candidate's record: whether shorter candidates end inside it, its trie path, its
-    // characters.
+    // What each candidate puts into a line, after that of the empty word.
+    blobs_.assign(kBlobHead, 0);
+    blobs_[2] = std::uint32_t(-1);
     for (Candidate& c : cands_) {
         c.blob = std::int32_t(blobs_.size());
         const QString& w = words_[std::size_t(c.word)];
         const auto n = std::size_t(c.length);
-        blobs_.resize(blobs_.size() + 1 + n + (n + 1) / 2, 0);
+        blobs_.resize(blobs_.size() + kBlobHead + n + (n + 1) / 2, 0);
         std::uint32_t* blob = blobs_.data() + c.blob;
+        std::uint32_t* path = blob + kBlobHead;
         std::int32_t st = 0;
         for (std::size_t i = 0; i < n; ++i) {
             st = a.edge(st, w[qsizetype(i)].unicode());
-            blob[1 + i] = std::uint32_t(st);
+            path[i] = std::uint32_t(st);
             if (i + 1 < n && stateKey[std::size_t(st)] >= 0)
-                blob[0] = 1;
+                blob[1] = 1;
         }
-        std::memcpy(blob + 1 + n, w.utf16(), n * sizeof(char16_t));
+        std::memcpy(path + n, w.utf16(), n * sizeof(char16_t));
+        const std::int32_t endKey = stateKey[std::size_t(st)];
+        blob[0] = std::uint32_t(n);
+        blob[2] = std::uint32_t(endKey);
+        blob[3] = std::uint32_t(st);
+    }
+    for (const Candidate& c : cands_) {
+        std::uint32_t* blob = blobs_.data() + c.blob;
+        blob[4] = std::uint32_t(cands_[std::size_t(std::int32_t(blob[2]))].drawStart);
     }
 
     flatCand_.resize(flatWord.size());
-    for (std::size_t p = 0; p < flatWord.size(); ++p)
+    flatBlob_.resize(flatWord.size());
+    for (std::size_t p = 0; p < flatWord.size(); ++p) {
         flatCand_[p] = flatCand[p] >= 0 ? candKey[std::size_t(flatCand[p])] : -1;
-    flat_.reserve(flatWord.size());
-    for (const std::int32_t w : flatWord) {
+        const std::int32_t w = flatWord[p];
         const std::int32_t c = wordCand[std::size_t(w)];
-        FlatWord f{w, std::int32_t(words_[std::size_t(w)].size()), -1, 0, -1, 0};
-        if (c >= 0) {
-            const Candidate& cand = cands_[std::size_t(c)];
-            f.blob = cand.blob;
-            f.endState = std::int32_t(blobs_[std::size_t(cand.blob + cand.length)]);
-            f.endKey = stateKey[std::size_t(f.endState)];
-            f.endDraws = cands_[std::size_t(f.endKey)].drawStart;
-        }
-        flat_.push_back(f);
+        flatBlob_[p] = c >= 0 ? cands_[std::size_t(c)].blob : w == 0 ? 0 : -1;
     }
     a.fail = {};
     a.output = {};
@@ -604,7 +606,6 @@ struct CompiledTable::Scratch::Impl {
     std::vector<std::int32_t> preKeys;
     std::vector<Rescanned> rescanned;
     std::vector<End> newEnds;
-    std::vector<std::int32_t> fetchLater; // flat positions picked by draws queued lately
 
     Seen& touch(std::int32_t c, std::int32_t drawStart)
     {
@@ -677,27 +678,9 @@ struct CompiledTable::Run {
         // What handling it reads is fetched while other draws and replacements are
         // handled: the position's candidate and the word the draw picks.
         __builtin_prefetch(t.flatCand_.data() + w.position);
-        const std::int32_t flat = pick(w);
-        __builtin_prefetch(t.flat_.data() + flat);
-        d.fetchLater.push_back(flat);
-    }
-    // What the words picked by the draws queued lately put into the line: their records have
-    // had the time to arrive.
-    void fetchPicked()
-    {
-        for (const std::int32_t flat : d.fetchLater) {
-            const FlatWord& f = t.flat_[std::size_t(flat)];
-            if (f.blob < 0)
-                continue;
-            const std::uint32_t* blob = t.blobs_.data() + f.blob;
-            __builtin_prefetch(blob);
-            __builtin_prefetch(blob + f.length + 1);
-            __builtin_prefetch(a.states.data() + f.endState);
-            __builtin_prefetch(t.cands_.data() + f.endKey);
-            __builtin_prefetch(d.seen.data() + f.endKey);
-            __builtin_prefetch(t.draws_.data() + f.endDraws);
-        }
-        d.fetchLater.clear();
+        const std::int32_t blob = t.flatBlob_[std::size_t(pick(w))];
+        __builtin_prefetch(t.blobs_.data() + blob);
+        __builtin_prefetch(t.blobs_.data() + blob + 16);
     }
     // The flat position of the word that the draw `w` picks: the generator's state at every
     // flat position of a line follows from its state at the line's start, whatever the line
@@ -706,6 +689,18 @@ struct CompiledTable::Run {
     {
         const std::uint32_t state = Generator::stateAfter(jumps, lineStart, std::uint32_t(w.position) + 1);
         return w.group + 1 + std::int32_t((std::uint64_t(std::uint32_t(w.size - 1)) * state) >> 32);
+    }
+    // What the replacement by `blob` reads once its characters are in: the state where its
+    // path ends, the records of the candidate ending there and its draws.
+    void fetchForCount(const std::uint32_t* blob) const
+    {
+        const auto key = std::int32_t(blob[2]);
+        if (key < 0)
+            return;
+        __builtin_prefetch(t.cands_.data() + key);
+        __builtin_prefetch(d.seen.data() + key);
+        __builtin_prefetch(a.states.data() + blob[3]);
+        __builtin_prefetch(t.draws_.data() + blob[4]);
     }
     void setBit(std::int32_t c, std::int32_t blockId)
     {
@@ -907,7 +902,7 @@ struct CompiledTable::Run {
     }
 
     // Replaces the occurrence of `length` characters that ends at index `end` of block `id`.
-    void replace(std::int32_t id, qsizetype end, qsizetype length, const FlatWord& replacement)
+    void replace(std::int32_t id, qsizetype end, qsizetype length, const std::uint32_t* blob)
     {
 
         const auto r = std::size_t(d.rank[std::size_t(id)]);
@@ -938,8 +933,8 @@ struct CompiledTable::Run {
         // The old stretch's words are uncounted and the rest of the block moves to make room;
         // the ends after the stretch move with it.
         Block& b = block(id);
-        const qsizetype n = replacement.length;
-        const std::uint32_t* blob = n > 0 ? t.blobs_.data() + replacement.blob : nullptr;
+        const auto n = qsizetype(blob[0]);
+        const auto* path = reinterpret_cast<const std::int32_t*>(blob + kBlobHead);
         const auto delta = std::int32_t(n - length);
         std::int32_t s = stateBefore(r, start);
         const std::size_t first = dropEnds(b, start, start + length);
@@ -950,7 +945,7 @@ struct CompiledTable::Run {
                 b.ends[i].at += delta;
         }
         if (n > 0)
-            std::memcpy(b.text.data() + start, blob + 1 + n, std::size_t(n) * sizeof(char16_t));
+            std::memcpy(b.text.data() + start, path + n, std::size_t(n) * sizeof(char16_t));
 
         // The automaton over the replacement, then over the old text after it until it is
         // back in the state it had there. Within the replacement, once the automaton is on
@@ -960,17 +955,16 @@ struct CompiledTable::Run {
         std::int32_t* states = b.states.data() + start;
         for (qsizetype j = 0; j < n; ++j) {
             s = a.step(s, units[j]);
-            const auto* path = reinterpret_cast<const std::int32_t*>(blob + 1);
             if (s == path[j]) {
                 std::memcpy(states + j, path + j, std::size_t(n - j) * sizeof(std::int32_t));
-                if (blob[0] != 0) {
+                if (blob[1] != 0) {
                     for (qsizetype i = j; i + 1 < n; ++i) {
                         const std::int32_t key = a.states[std::size_t(path[i])].key;
                         if (key >= 0)
                             addEnd(std::int32_t(start + i), key);
                     }
                 }
-                addEnd(std::int32_t(start + n - 1), replacement.endKey);
+                addEnd(std::int32_t(start + n - 1), std::int32_t(blob[2]));
                 s = path[n - 1];
                 break;
             }
@@ -1078,7 +1072,6 @@ struct CompiledTable::Run {
     void rewrite(QString& line, const std::int32_t* preStates, const std::int32_t* preKeys)
     {
         load(line, preStates, preKeys);
-        fetchPicked();
         bool changed = false;
         while (!d.queue.empty()) {
             const auto position = std::int32_t(d.queue.takeLeast());
@@ -1090,18 +1083,19 @@ struct CompiledTable::Run {
             current = position;
             const Candidate& cand = t.cands_[std::size_t(c)];
             const Draw& w = t.draws_[std::size_t(x.cursor)];
-            const FlatWord& replacementWord = t.flat_[std::size_t(pick(w))];
+            const std::int32_t blob = t.flatBlob_[std::size_t(pick(w))];
             if (++x.cursor < cand.drawEnd)
                 enqueue(x.cursor, x);
-            if (replacementWord.word == cand.word)
+            if (blob == cand.blob)
                 continue; // the word replaced by itself
+            const std::uint32_t* replacement = t.blobs_.data() + blob;
+            fetchForCount(replacement);
             std::int32_t id = 0;
             qsizetype end = 0;
             if (!findFirst(c, id, end))
                 continue; // cannot happen while the counts are right
-            replace(id, end, cand.length, replacementWord);
+            replace(id, end, cand.length, replacement);
             changed = true;
-            fetchPicked();
         }
         gen.setState(Generator::stateAfter(jumps, lineStart, std::uint32_t(t.drawsPerLine())));
         if (changed)

@@ -39,7 +39,7 @@ public:
     CompiledTable(const CompiledTable&) = delete;
     CompiledTable& operator=(const CompiledTable&) = delete;
 
-    std::uint64_t drawsPerLine() const { return std::uint64_t(flat_.size()); }
+    std::uint64_t drawsPerLine() const { return std::uint64_t(flatBlob_.size()); }
     qsizetype groupCount() const { return groupCount_; }
 
     // Characters per block of a line; a line of up to twice this is held in one block.
@@ -86,23 +86,17 @@ private:
 
     qsizetype groupCount_ = 0;
     std::vector<QString> words_;             // distinct words, index 0 the empty word
-    // Every flat position's word, with what a draw of it puts into a line: for a candidate
-    // (below) its record in blobs_, and where its trie path ends: the state, its key and the
-    // draws of that key's candidate, so that all a replacement reads can be fetched ahead.
-    struct FlatWord {
-        std::int32_t word;
-        std::int32_t length;
-        std::int32_t blob; // -1: not a candidate
-        std::int32_t endState;
-        std::int32_t endKey;
-        std::int32_t endDraws;
-        std::int32_t unused[2] = {0, 0};
-    };
-    std::vector<FlatWord> flat_;
+    // Every flat position's word as what a draw of it puts into a line: its record in
+    // blobs_, or -1 for a word that no draw can put in (one of a group of one word).
+    std::vector<std::int32_t> flatBlob_;
     std::vector<std::int32_t> flatCand_; // every flat position's candidate, or -1
-    // What a candidate puts into a line, in one run of 32-bit entries: 1 when a shorter
-    // candidate ends inside its trie path (else 0); its trie path (the automaton's state after
-    // each of its characters, read from the start); its characters, two to an entry.
+    // What a word puts into a line, in one run of 32-bit entries: a head of kBlobHead entries
+    // (its length; 1 when a shorter candidate ends inside its trie path, else 0; where the
+    // path ends: the key there, the state, the first draw of that key's candidate, so that
+    // what a replacement reads next can be fetched ahead), then its trie path (the
+    // automaton's state after each of its characters, read from the start), then its
+    // characters, two to an entry. Candidates have one, and so has the empty word, at 0.
+    static constexpr std::size_t kBlobHead = 5;
     std::vector<std::uint32_t> blobs_;
     // A draw that can change a line: its flat position, and its group's first flat position
     // and word count, from which the draw's pick gives the word put in.
