@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <thread>
 
 using namespace vb::syn;
 
@@ -247,6 +248,10 @@ bool runCase(const char* name, const QString& text, const SynonymTable& table,
         Generator gen;
         rewriteText(text, compiled, gen, [](QByteArrayView) {});
     }, repeats);
+    const double oneThread = seconds([&] {
+        Generator gen;
+        rewriteText(text, compiled, gen, [](QByteArrayView) {}, 1, 1 << 15);
+    }, repeats);
     const QString sliceText = sliceList.join(u'\n');
     QByteArray referenceOut;
     QByteArray fastOut;
@@ -263,13 +268,17 @@ bool runCase(const char* name, const QString& text, const SynonymTable& table,
 
     std::printf("   floor (read dictionary and text, write output):   %8.3f ms\n", floor * 1e3);
     std::printf("   fast, table cached, dictionary still read:        %8.3f ms\n", warm * 1e3);
-    std::printf("   fast rewriting alone:                             %8.3f ms\n", fastRewrite * 1e3);
+    std::printf("   fast rewriting alone (%d threads):                 %8.3f ms\n",
+                std::clamp(int(std::thread::hardware_concurrency()), 1, 8), fastRewrite * 1e3);
+    std::printf("   fast rewriting alone, one thread:                 %8.3f ms\n", oneThread * 1e3);
     std::printf("   reference rewriting, %lld lines:                   %8.3f ms  (scaled to the text: %.1f s)\n",
                 (long long)slice, referenceSlice * 1e3, referenceWhole);
     std::printf("   slice output identical: %s\n", referenceOut == fastOut ? "yes" : "NO");
     std::printf("   reference / fast (rewriting, scaled):             %8.1f x  (goal >= 50)\n",
                 referenceWhole / fastRewrite);
+    std::printf("   reference / fast, both on one thread:             %8.1f x\n", referenceWhole / oneThread);
     std::printf("   fast / floor:                                     %8.2f x  (goal <= 5)\n", warm / floor);
+    std::printf("   fast / floor, rewriting on one thread:            %8.2f x\n", (warm - fastRewrite + oneThread) / floor);
     return referenceOut == fastOut;
 }
 
