@@ -100,7 +100,7 @@ void rewriteText(QStringView text, const CompiledTable& table, Generator& gen,
                  const std::function<void(QByteArrayView)>& sink)
 {
     const int cores = int(std::thread::hardware_concurrency());
-    rewriteText(text, table, gen, sink, std::clamp(cores, 1, 8), 1 << 15);
+    rewriteText(text, table, gen, sink, std::clamp(cores, 1, 8), 1 << 13);
 }
 
 void rewriteText(QStringView text, const CompiledTable& table, Generator& gen,

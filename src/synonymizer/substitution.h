@@ -20,18 +20,19 @@ void substituteLineReference(QString& line, const SynonymTable& table, Generator
 // and the same generator states as substituteLineReference.
 //
 // Draws are numbered by the "flat position" of their word (group by group, word by word),
-// so a line makes draws 0 .. drawsPerLine - 1. An automaton over all words that can change
+// so a line makes draws 0 .. drawsPerLine - 1, and the generator's state at each of them
+// follows from its state at the line's start. An automaton over all words that can change
 // a line tells which of them occur; only their positions are visited, in increasing order,
-// and the generator jumps over the draws in between. The automaton's state after every
+// taken from a bit set of the positions queued. The automaton's state after every
 // character of the line is kept: after a replacement the automaton runs again from the
 // start of the change only until its states agree with the old ones, and the words that
 // end in that stretch are all that can have appeared or disappeared.
 //
 // A line is held in blocks of a few thousand characters, so that a replacement moves only
-// the rest of its block. Beside each state the line keeps a key that places the words ending
-// there in one numbering where every word's own occurrences form one range: the first
-// occurrence of a word is a scan of those keys, limited to the first block that holds the
-// word when the line has more than one.
+// the rest of its block. Each block lists where words end, by key: a numbering where every
+// word's own end states form one range, so the first occurrence of a word is the first
+// entry of that list in its range, searched only in the blocks that may hold the word when
+// the line has more than one.
 class CompiledTable {
 public:
     explicit CompiledTable(const SynonymTable& table);
