@@ -14,6 +14,7 @@
 #include <condition_variable>
 #include <exception>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -124,8 +125,67 @@ void rewriteText(QStringView text, const CompiledTable& table, Generator& gen,
     }
     const std::uint32_t start = gen.state();
     const std::uint64_t lineCount = chunks.empty() ? 0 : chunks.back().firstLine + chunks.back().lines.size();
-    const auto workers = std::size_t(std::max(1, threads));
-    if (workers == 1 || chunks.size() < 2) {
+    const auto workers = std::min(std::size_t(std::max(1, threads)), chunks.size());
+    // Chunks are taken in turn by the workers, never more than a few ahead of the one this
+    // thread hands on next, so that a slow sink does not gather the whole output in memory.
+    const std::size_t ahead = 4 * workers;
+    std::atomic<std::size_t> next{0};
+    std::atomic<bool> stop{false};
+    std::size_t handedOn = 0; // chunks handed on so far; guarded by the mutex
+    std::mutex mutex;
+    std::condition_variable finished; // a chunk is done
+    std::condition_variable room;     // a chunk was handed on, or the work stops
+    const auto work = [&] {
+        const auto scratch = table.makeScratch();
+        for (;;) {
+            const std::size_t i = next.fetch_add(1);
+            if (i >= chunks.size())
+                return;
+            {
+                std::unique_lock<std::mutex> lock(mutex);
+                room.wait(lock, [&] { return stop.load() || i < handedOn + ahead; });
+            }
+            if (stop.load())
+                return;
+            try {
+                rewriteChunk(chunks[i], table, start, *scratch);
+            } catch (...) {
+                chunks[i].error = std::current_exception();
+            }
+            {
+                const std::lock_guard<std::mutex> lock(mutex);
+                chunks[i].done = true;
+            }
+            finished.notify_all();
+        }
+    };
+    std::vector<std::thread> pool;
+    // The workers are stopped and joined on every way out, a failing sink's included.
+    struct Joiner {
+        std::vector<std::thread>& pool;
+        std::atomic<bool>& stop;
+        std::mutex& mutex;
+        std::condition_variable& room;
+        ~Joiner()
+        {
+            {
+                const std::lock_guard<std::mutex> lock(mutex);
+                stop.store(true);
+            }
+            room.notify_all();
+            for (std::thread& t : pool)
+                t.join();
+        }
+    } joiner{pool, stop, mutex, room};
+    if (workers > 1) {
+        try {
+            for (std::size_t w = 0; w < workers; ++w)
+                pool.emplace_back(work);
+        } catch (const std::system_error&) {
+            // No more threads to be had: those started do the work.
+        }
+    }
+    if (pool.empty()) {
         const auto scratch = table.makeScratch();
         for (Chunk& chunk : chunks) {
             rewriteChunk(chunk, table, start, *scratch);
@@ -133,43 +193,6 @@ void rewriteText(QStringView text, const CompiledTable& table, Generator& gen,
             chunk.out = {};
         }
     } else {
-        // Chunks are taken in turn by the workers; this thread hands their output on in order.
-        std::atomic<std::size_t> next{0};
-        std::atomic<bool> stop{false};
-        std::mutex mutex;
-        std::condition_variable finished;
-        const auto work = [&] {
-            const auto scratch = table.makeScratch();
-            for (;;) {
-                const std::size_t i = next.fetch_add(1);
-                if (i >= chunks.size() || stop.load())
-                    return;
-                try {
-                    rewriteChunk(chunks[i], table, start, *scratch);
-                } catch (...) {
-                    chunks[i].error = std::current_exception();
-                }
-                {
-                    const std::lock_guard<std::mutex> lock(mutex);
-                    chunks[i].done = true;
-                }
-                finished.notify_all();
-            }
-        };
-        std::vector<std::thread> pool;
-        // The workers are stopped and joined on every way out, a failing sink's included.
-        struct Joiner {
-            std::vector<std::thread>& pool;
-            std::atomic<bool>& stop;
-            ~Joiner()
-            {
-                stop.store(true);
-                for (std::thread& t : pool)
-                    t.join();
-            }
-        } joiner{pool, stop};
-        for (std::size_t w = 0; w < std::min(workers, chunks.size()); ++w)
-            pool.emplace_back(work);
         for (Chunk& chunk : chunks) {
             {
                 std::unique_lock<std::mutex> lock(mutex);
@@ -179,6 +202,11 @@ void rewriteText(QStringView text, const CompiledTable& table, Generator& gen,
                 std::rethrow_exception(chunk.error);
             sink(chunk.out);
             chunk.out = {};
+            {
+                const std::lock_guard<std::mutex> lock(mutex);
+                ++handedOn;
+            }
+            room.notify_all();
         }
     }
     gen.setState(Generator::stateAfter(start, std::uint32_t(lineCount * table.drawsPerLine())));

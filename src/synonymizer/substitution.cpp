@@ -555,8 +555,7 @@ private:
 struct Rescanned {
     std::int32_t block;
     std::int32_t at;
-    std::int32_t state;
-    std::int32_t key;
+    std::int32_t key; // of the new state there
 };
 
 // Moves v[at, end) by `delta` places, the vector growing or shrinking with it.
@@ -988,7 +987,7 @@ struct CompiledTable::Run {
                     s = next;
                     rb.states[std::size_t(i)] = s;
                     const std::int32_t key = a.states[std::size_t(s)].key;
-                    d.rescanned.push_back({bid, std::int32_t(i), s, key});
+                    d.rescanned.push_back({bid, std::int32_t(i), key});
                     if (key >= 0) {
                         __builtin_prefetch(t.cands_.data() + key);
                         __builtin_prefetch(d.seen.data() + key);
