@@ -1078,23 +1078,26 @@ struct CompiledTable::Run {
             Scratch::Impl::Seen& x = d.seen[std::size_t(c)];
             x.active = 0;
             if (x.count == 0)
-                continue; // gone from the line; comes back into the queue if a change brings it back
+                continue; // gone from the line since it was queued
             current = position;
             const Candidate& cand = t.cands_[std::size_t(c)];
             const Draw& w = t.draws_[std::size_t(x.cursor)];
             const std::int32_t blob = t.flatBlob_[std::size_t(pick(w))];
-            if (++x.cursor < cand.drawEnd)
-                enqueue(x.cursor, x);
-            if (blob == cand.blob)
-                continue; // the word replaced by itself
-            const std::uint32_t* replacement = t.blobs_.data() + blob;
-            fetchForCount(replacement);
+            ++x.cursor;
             std::int32_t id = 0;
             qsizetype end = 0;
-            if (!findFirst(c, id, end))
-                continue; // cannot happen while the counts are right
-            replace(id, end, cand.length, replacement);
-            changed = true;
+            // Unless the word replaced by itself (or, which cannot happen while the counts are
+            // right, not found), the replacement is made; the candidate's next draw is queued
+            // only if the line still holds it, as a candidate gone from the line comes back
+            // into the queue when a change brings it back.
+            if (blob != cand.blob && findFirst(c, id, end)) {
+                const std::uint32_t* replacement = t.blobs_.data() + blob;
+                fetchForCount(replacement);
+                replace(id, end, cand.length, replacement);
+                changed = true;
+            }
+            if (x.count > 0 && !x.active && x.cursor < cand.drawEnd)
+                enqueue(x.cursor, x);
         }
         gen.setState(Generator::stateAfter(jumps, lineStart, std::uint32_t(t.drawsPerLine())));
         if (changed)
