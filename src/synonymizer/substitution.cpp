@@ -5,11 +5,6 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
-#include <functional>
-
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
 
 namespace vb::syn {
 
@@ -440,7 +435,7 @@ CompiledTable::CompiledTable(const SynonymTable& table) : automaton_(std::make_u
 
     // What each candidate puts into a line, after that of the empty word.
     blobs_.assign(kBlobHead, 0);
-    blobs_[2] = std::uint32_t(-1);
+    blobs_[kBlobEndKey] = std::uint32_t(-1);
     for (Candidate& c : cands_) {
         c.blob = std::int32_t(blobs_.size());
         const QString& w = words_[std::size_t(c.word)];
@@ -453,17 +448,16 @@ CompiledTable::CompiledTable(const SynonymTable& table) : automaton_(std::make_u
             st = a.edge(st, w[qsizetype(i)].unicode());
             path[i] = std::uint32_t(st);
             if (i + 1 < n && stateKey[std::size_t(st)] >= 0)
-                blob[1] = 1;
+                blob[kBlobInnerEnds] = 1;
         }
         std::memcpy(path + n, w.utf16(), n * sizeof(char16_t));
         const std::int32_t endKey = stateKey[std::size_t(st)];
-        blob[0] = std::uint32_t(n);
-        blob[2] = std::uint32_t(endKey);
-        blob[3] = std::uint32_t(st);
+        blob[kBlobLength] = std::uint32_t(n);
+        blob[kBlobEndKey] = std::uint32_t(endKey);
     }
     for (const Candidate& c : cands_) {
         std::uint32_t* blob = blobs_.data() + c.blob;
-        blob[4] = std::uint32_t(cands_[std::size_t(std::int32_t(blob[2]))].drawStart);
+        blob[kBlobEndDraws] = std::uint32_t(cands_[std::size_t(std::int32_t(blob[kBlobEndKey]))].drawStart);
     }
 
     flatCand_.resize(flatWord.size());
@@ -693,13 +687,13 @@ struct CompiledTable::Run {
     // path ends, the records of the candidate ending there and its draws.
     void fetchForCount(const std::uint32_t* blob) const
     {
-        const auto key = std::int32_t(blob[2]);
+        const auto key = std::int32_t(blob[kBlobEndKey]);
         if (key < 0)
             return;
         __builtin_prefetch(t.cands_.data() + key);
         __builtin_prefetch(d.seen.data() + key);
-        __builtin_prefetch(a.states.data() + blob[3]);
-        __builtin_prefetch(t.draws_.data() + blob[4]);
+        __builtin_prefetch(a.states.data() + blob[kBlobHead + blob[kBlobLength] - 1]);
+        __builtin_prefetch(t.draws_.data() + blob[kBlobEndDraws]);
     }
     void setBit(std::int32_t c, std::int32_t blockId)
     {
@@ -903,7 +897,6 @@ struct CompiledTable::Run {
     // Replaces the occurrence of `length` characters that ends at index `end` of block `id`.
     void replace(std::int32_t id, qsizetype end, qsizetype length, const std::uint32_t* blob)
     {
-
         const auto r = std::size_t(d.rank[std::size_t(id)]);
         qsizetype start = end + 1 - length;
         // A word that starts in earlier blocks: their characters move to this block's front.
@@ -932,7 +925,7 @@ struct CompiledTable::Run {
         // The old stretch's words are uncounted and the rest of the block moves to make room;
         // the ends after the stretch move with it.
         Block& b = block(id);
-        const auto n = qsizetype(blob[0]);
+        const auto n = qsizetype(blob[kBlobLength]);
         const auto* path = reinterpret_cast<const std::int32_t*>(blob + kBlobHead);
         const auto delta = std::int32_t(n - length);
         std::int32_t s = stateBefore(r, start);
@@ -956,14 +949,14 @@ struct CompiledTable::Run {
             s = a.step(s, units[j]);
             if (s == path[j]) {
                 std::memcpy(states + j, path + j, std::size_t(n - j) * sizeof(std::int32_t));
-                if (blob[1] != 0) {
+                if (blob[kBlobInnerEnds] != 0) {
                     for (qsizetype i = j; i + 1 < n; ++i) {
                         const std::int32_t key = a.states[std::size_t(path[i])].key;
                         if (key >= 0)
                             addEnd(std::int32_t(start + i), key);
                     }
                 }
-                addEnd(std::int32_t(start + n - 1), std::int32_t(blob[2]));
+                addEnd(std::int32_t(start + n - 1), std::int32_t(blob[kBlobEndKey]));
                 s = path[n - 1];
                 break;
             }
@@ -1113,7 +1106,7 @@ void CompiledTable::substituteLine(QString& line, Generator& gen) const
 
 void CompiledTable::substituteLine(QString& line, Generator& gen, Scratch& scratch) const
 {
-    Run{*this, *automaton_, *scratch.d, gen}.rewrite(line, nullptr, nullptr);
+    substituteLines(&line, 1, gen, scratch);
 }
 
 void CompiledTable::substituteLines(QString* lines, qsizetype count, Generator& gen, Scratch& scratch) const

@@ -91,13 +91,17 @@ private:
     // blobs_, or -1 for a word that no draw can put in (one of a group of one word).
     std::vector<std::int32_t> flatBlob_;
     std::vector<std::int32_t> flatCand_; // every flat position's candidate, or -1
-    // What a word puts into a line, in one run of 32-bit entries: a head of kBlobHead entries
-    // (its length; 1 when a shorter candidate ends inside its trie path, else 0; where the
-    // path ends: the key there, the state, the first draw of that key's candidate, so that
-    // what a replacement reads next can be fetched ahead), then its trie path (the
-    // automaton's state after each of its characters, read from the start), then its
-    // characters, two to an entry. Candidates have one, and so has the empty word, at 0.
-    static constexpr std::size_t kBlobHead = 5;
+    // What a word puts into a line, in one run of 32-bit entries: a head of kBlobHead entries,
+    // then its trie path (the automaton's state after each of its characters, read from the
+    // start), then its characters, two to an entry. Candidates have one, and so has the empty
+    // word, at 0. The head holds its length; 1 when a shorter candidate ends inside its path
+    // (else 0); the key where the path ends and the first draw of that key's candidate, so
+    // that what a replacement reads next can be fetched ahead.
+    static constexpr std::size_t kBlobLength = 0;
+    static constexpr std::size_t kBlobInnerEnds = 1;
+    static constexpr std::size_t kBlobEndKey = 2;
+    static constexpr std::size_t kBlobEndDraws = 3;
+    static constexpr std::size_t kBlobHead = 4;
     std::vector<std::uint32_t> blobs_;
     // A draw that can change a line: its flat position, and its group's first flat position
     // and word count, from which the draw's pick gives the word put in.

@@ -327,10 +327,6 @@ TEST_F(SynonymizerRandomized, ManyEdgesAboveAndBelowTheUpperLevels)
     EXPECT_GT(changed, 100);
 }
 
-// A line with marked words spread all along it, in an order unrelated to the table's:
-// groups "#k#|==k==" and, later in the table, "==k==|<k>". Each marker stands twice; with
-// two-word groups every draw is 0, so the first of each pair ends as "<k>" (growing, then
-// shrinking the line around it) and the second stays.
 // Many lines in small chunks, rewritten by several threads, against one thread: same bytes,
 // handed on in order, and the same end state.
 TEST(SynonymizerThreads, ManyChunksGiveTheOneThreadResult)
@@ -377,6 +373,10 @@ TEST(SynonymizerThreads, FailingSinkStopsTheRewriting)
     EXPECT_EQ(calls, 3);
 }
 
+// A line with marked words spread all along it, in an order unrelated to the table's:
+// groups "#k#|==k==" and, later in the table, "==k==|<k>". Each marker stands twice; with
+// two-word groups every draw is 0, so the first of each pair ends as "<k>" (growing, then
+// shrinking the line around it) and the second stays.
 struct MarkedLine {
     QString dictionary;
     QString line;
