@@ -35,12 +35,14 @@ protected:
     }
     // Lays out the working folder before the windows are created; by default a `data`
     // folder with a one-line dictionary.
-    virtual void prepareFolder(const QString& path)
+    virtual void prepareFolder(const QString& path) { writeDictionary(path, "Voc.txt", "big|large|huge\r\n"); }
+    // Writes `bytes` as the file `name` in the data folder under `path`.
+    static void writeDictionary(const QString& path, const char* name, const QByteArray& bytes)
     {
         QDir(path).mkpath(QStringLiteral("data"));
-        QFile f(path + QStringLiteral("/data/Voc.txt"));
+        QFile f(path + QStringLiteral("/data/") + QString::fromLatin1(name));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("big|large|huge\r\n");
+        f.write(bytes);
     }
 
     // Records a failure instead of showing the box.

@@ -11,10 +11,7 @@ class SynonymizerWindow : public WindowSetTest {
 protected:
     void prepareFolder(const QString& path) override
     {
-        QDir(path).mkpath(QStringLiteral("data"));
-        QFile f(path + QStringLiteral("/data/Voc.txt"));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("big|large|huge\r\nfast|quick");
+        writeDictionary(path, "Voc.txt", "big|large|huge\r\nfast|quick");
     }
     void SetUp() override
     {
@@ -177,10 +174,7 @@ class SynonymizerWindowUpperCaseName : public SynonymizerWindow {
 protected:
     void prepareFolder(const QString& path) override
     {
-        QDir(path).mkpath(QStringLiteral("data"));
-        QFile f(path + QStringLiteral("/data/VOC.TXT"));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("\xEC\xE0\xEB\xFB\xE9|\xEA\xF0\xEE\xF5\xE0");   // Windows-1251: малый|кроха
+        writeDictionary(path, "VOC.TXT", "\xEC\xE0\xEB\xFB\xE9|\xEA\xF0\xEE\xF5\xE0"); // Windows-1251: малый|кроха
     }
 };
 
