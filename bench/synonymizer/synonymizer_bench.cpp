@@ -26,6 +26,7 @@
 #include <cstdio>
 #include <functional>
 #include <thread>
+#include <vector>
 
 using namespace vb::syn;
 
@@ -39,6 +40,21 @@ double seconds(const std::function<void()>& work, int repeats)
         t.start();
         work();
         best = std::min(best, double(t.nsecsElapsed()) / 1e9);
+    }
+    return best;
+}
+
+// The best time of each piece of work, over `repeats` rounds in which each runs once in turn.
+std::vector<double> bestInTurn(const std::vector<std::function<void()>>& works, int repeats)
+{
+    std::vector<double> best(works.size(), 1e100);
+    for (int i = 0; i < repeats; ++i) {
+        for (std::size_t w = 0; w < works.size(); ++w) {
+            QElapsedTimer t;
+            t.start();
+            works[w]();
+            best[w] = std::min(best[w], double(t.nsecsElapsed()) / 1e9);
+        }
     }
     return best;
 }
@@ -213,9 +229,8 @@ bool runCase(const char* name, const QString& text, const SynonymTable& table,
     std::printf("   per line (first %lld lines): %.0f dictionary words found, %.0f replacements (%.1f per 100 characters)\n",
                 (long long)slice, density.found, density.replaced, density.replaced * 100 / std::max(1.0, density.chars));
 
-    const int repeats = 5;
     // Floor: read and decode both files, write every line with its CR LF.
-    const double floor = seconds([&] {
+    const auto floorRun = [&] {
         const QString dict = vb::textfile::decode(readFileBytes(QStringLiteral("data/Voc.txt")));
         const QString in = vb::textfile::decode(readFileBytes(QStringLiteral("text.txt")));
         OutputFile out(QStringLiteral("out.txt"));
@@ -228,11 +243,10 @@ bool runCase(const char* name, const QString& text, const SynonymTable& table,
         out.close();
         if (dict.isEmpty())
             std::puts("empty dictionary");
-    }, repeats);
-
+    };
     // The pass's work as the batch tool does it: dictionary read (the table cached, as from
     // the second pass on), text read, lines rewritten, output written.
-    auto fastRun = [&] {
+    const auto fastRun = [&] {
         const auto cachedTable = loadSynonymTable(QStringLiteral("data/Voc.txt"));
         const QString in = vb::textfile::decode(readFileBytes(QStringLiteral("text.txt")));
         OutputFile out(QStringLiteral("out.txt"));
@@ -240,18 +254,24 @@ bool runCase(const char* name, const QString& text, const SynonymTable& table,
         rewriteText(in, *cachedTable, gen, [&](QByteArrayView b) { out.write(b); });
         out.close();
     };
-    const double warm = seconds(fastRun, repeats);
-
-    // Rewriting alone, both forms. The reference is far too slow for the whole text: it runs
-    // on a slice of lines and its time is scaled to the whole text by characters.
-    const double fastRewrite = seconds([&] {
+    // Rewriting alone, on one thread a core and on one thread.
+    const auto rewriteRun = [&] {
         Generator gen;
         rewriteText(text, compiled, gen, [](QByteArrayView) {});
-    }, repeats);
-    const double oneThread = seconds([&] {
+    };
+    const auto oneThreadRun = [&] {
         Generator gen;
         rewriteText(text, compiled, gen, [](QByteArrayView) {}, 1, 1 << 15);
-    }, repeats);
+    };
+    // Taken in turn, so that a machine that slows down for a while slows all of them.
+    const std::vector<double> best = bestInTurn({floorRun, fastRun, rewriteRun, oneThreadRun}, 15);
+    const double floor = best[0];
+    const double warm = best[1];
+    const double fastRewrite = best[2];
+    const double oneThread = best[3];
+
+    // The reference is far too slow for the whole text: it runs on a slice of lines and its
+    // time is scaled to the whole text by characters.
     const QString sliceText = sliceList.join(u'\n');
     QByteArray referenceOut;
     QByteArray fastOut;
