@@ -1,5 +1,5 @@
 // verbalon-mkdict: builds the default synonym dictionary from the Russian thesaurus.
-#include "frame/failure.h"
+#include "base/failure.h"
 #include "synonymizer/iofile.h"
 #include "synonymizer/thesaurus.h"
 

@@ -1,5 +1,5 @@
 // verbalon-synonymize: the synonymization pass for text files, without the window.
-#include "frame/failure.h"
+#include "base/failure.h"
 #include "panes/textfile.h"
 #include "synonymizer/iofile.h"
 #include "synonymizer/pass.h"

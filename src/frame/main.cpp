@@ -1,6 +1,7 @@
 #include "frame/application.h"
 #include "frame/tform1.h"
 #include "frame/windowset.h"
+#include "widgets/windowlook.h"
 
 #include <QEvent>
 

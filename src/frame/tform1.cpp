@@ -1,8 +1,10 @@
 #include "frame/tform1.h"
 
-#include "frame/failurebox.h"
-#include "frame/settings.h"
+#include "widgets/failurebox.h"
+#include "base/settings.h"
+#include "base/version.h"
 #include "frame/windowset.h"
+#include "widgets/windowlook.h"
 #include "panes/charcount.h"
 #include "spelling/tform7.h"
 #include "synonymizer/tform6.h"
@@ -35,7 +37,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
 {
     setupUi(this);
     vb::WindowLook look;
-    look.caption = QStringLiteral("Вербалон 2.0.1");
+    look.caption = vb::applicationTitle();
     look.size = QSize(1064, 801);
     look.minimise = true;
     vb::applyWindowLook(this, look);

@@ -1,6 +1,6 @@
 #include "info/tform3.h"
 
-#include "frame/windowset.h"
+#include "widgets/windowlook.h"
 
 TForm3::TForm3(QWidget* parent) : QWidget(parent)
 {

@@ -1,6 +1,6 @@
 #include "info/tform4.h"
 
-#include "frame/windowset.h"
+#include "widgets/windowlook.h"
 
 TForm4::TForm4(QWidget* parent) : QWidget(parent)
 {

@@ -1,6 +1,6 @@
 #include "info/tform5.h"
 
-#include "frame/windowset.h"
+#include "widgets/windowlook.h"
 
 TForm5::TForm5(QWidget* parent) : QWidget(parent)
 {

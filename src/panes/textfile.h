@@ -4,18 +4,16 @@
 #include <QString>
 #include <QStringView>
 
+#include "base/textcodec.h"
+
 #include <sys/types.h>
 
 namespace vb {
 
 class Pane;
 
-// Plain text files as the program reads and writes them.
-//
-// Reading recognises, in this order: a UTF-8 byte-order mark (dropped), a UTF-16 LE or BE
-// byte-order mark (decoded, mark dropped), text that is valid UTF-8, and otherwise
-// Windows-1251. Writing uses UTF-8 without a mark and CR LF between lines. In memory a line
-// break is '\n'.
+// Plain text files as the panes read and write them (encodings: base/textcodec.h), with the
+// panes' failure texts.
 namespace textfile {
 
 // The most characters a pane takes; a longer text fails with "Text exceeds memo capacity".
@@ -26,17 +24,10 @@ qsizetype paneCapacity();
 // Test only: a smaller capacity keeps capacity tests light; 0 restores kPaneCapacity.
 void setPaneCapacityForTest(qsizetype capacity);
 
-// Test only: the low-level write that writeBytes uses (same contract as POSIX write);
-// nullptr restores the system's write. Lets tests make a save fail half-way.
+// Test only: the low-level write that writeBytes and pane save use (same contract as POSIX
+// write); nullptr restores the system's write. Lets tests make a save fail half-way.
 using WriteFunction = ssize_t (*)(int fd, const void* data, size_t size);
 void setWriteFunctionForTest(WriteFunction write);
-
-// Bytes of a file as text, by the rules above. The line breaks are left as they are.
-QString decode(QByteArrayView bytes);
-// CR LF, a lone CR and a lone LF each become '\n'; the text ends at its first NUL.
-QString normaliseLineBreaks(QStringView text);
-// '\n' becomes CR LF; UTF-8 without a byte-order mark.
-QByteArray encode(QStringView text);
 
 // Reads a whole file. Throws vb::Failure with "Cannot open file "<full path>". <reason>",
 // the full path being the name resolved against the current folder.

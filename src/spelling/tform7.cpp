@@ -1,6 +1,6 @@
 #include "spelling/tform7.h"
 
-#include "frame/windowset.h"
+#include "widgets/windowlook.h"
 
 TForm7::TForm7(QWidget* parent) : QWidget(parent)
 {

@@ -1,6 +1,6 @@
 #include "spelling/tfrspellcheck.h"
 
-#include "frame/windowset.h"
+#include "widgets/windowlook.h"
 
 TfrSpellCheck::TfrSpellCheck(QWidget* parent) : QDialog(parent)
 {

@@ -1,6 +1,7 @@
 #include "synonymizer/iofile.h"
 
-#include "frame/failure.h"
+#include "base/failure.h"
+#include "base/fileio.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -63,54 +64,29 @@ void throwIoFailure(int err, const QString& path)
 
 QByteArray readDescriptor(int fd, const QString& nameForErrors)
 {
-    QByteArray bytes;
-    qsizetype used = 0;
-    for (;;) {
-        if (bytes.size() - used < kBufferSize)
-            bytes.resize(used + kBufferSize);
-        const ssize_t got = ::read(fd, bytes.data() + used, size_t(bytes.size() - used));
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            throwIoFailure(errno, nameForErrors);
-        }
-        if (got == 0)
-            break;
-        used += got;
+    try {
+        return fileio::readAll(fd);
+    } catch (const fileio::IoError& e) {
+        throwIoFailure(e.code, nameForErrors);
     }
-    bytes.resize(used);
-    return bytes;
 }
 
 QByteArray readFileBytes(const QString& path)
 {
-    const QByteArray native = QFile::encodeName(path);
-    int fd;
-    do {
-        fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0)
-        throwIoFailure(errno, path);
-    QByteArray bytes;
     try {
-        bytes = readDescriptor(fd, path);
-    } catch (...) {
-        ::close(fd);
-        throw;
+        return fileio::readFile(path);
+    } catch (const fileio::IoError& e) {
+        throwIoFailure(e.code, path);
     }
-    if (::close(fd) != 0 && errno != EINTR)
-        throwIoFailure(errno, path);
-    return bytes;
 }
 
 OutputFile::OutputFile(const QString& path) : path_(path)
 {
-    const QByteArray native = QFile::encodeName(path);
-    do {
-        fd_ = ::open(native.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    } while (fd_ < 0 && errno == EINTR);
-    if (fd_ < 0)
-        throwIoFailure(errno, path);
+    try {
+        fd_ = fileio::openForWriting(path).release();
+    } catch (const fileio::IoError& e) {
+        throwIoFailure(e.code, path);
+    }
     buffer_.reserve(kBufferSize);
 }
 
@@ -128,20 +104,12 @@ OutputFile::~OutputFile()
 
 void OutputFile::writeAll(const char* data, qsizetype size)
 {
-    while (size > 0) {
-        const ssize_t put = ::write(fd_, data, size_t(size));
-        if (put < 0) {
-            if (errno == EINTR)
-                continue;
-            throwIoFailure(errno, path_);
-        }
-        if (put == 0)
-            throwIoFailure(ENOSPC, path_);
-        data += put;
-        size -= put;
+    try {
+        fileio::writeAll(fd_, QByteArrayView(data, size));
+    } catch (const fileio::IoError& e) {
+        throwIoFailure(e.code, path_);
     }
 }
-
 void OutputFile::write(QByteArrayView bytes)
 {
     if (buffer_.size() + bytes.size() > kBufferSize) {

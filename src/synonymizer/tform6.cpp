@@ -1,10 +1,10 @@
 #include "synonymizer/tform6.h"
 
-#include "frame/failurebox.h"
-#include "frame/tform1.h"
-#include "frame/windowset.h"
+#include "panes/pane.h"
 #include "panes/textfile.h"
 #include "synonymizer/pass.h"
+#include "widgets/failurebox.h"
+#include "widgets/windowlook.h"
 
 namespace {
 
@@ -43,6 +43,12 @@ TForm6::TForm6(QWidget* parent) : QWidget(parent)
     connect(Button3, &QPushButton::clicked, this, guarded([this] { Button3Click(); }));
 }
 
+void TForm6::setPanes(vb::Pane* left, vb::Pane* right)
+{
+    leftPane_ = left;
+    rightPane_ = right;
+}
+
 void TForm6::FormCreate()
 {
     // The dictionary as it is at start-up; passes read the file afresh each time.
@@ -62,9 +68,9 @@ void TForm6::Button1Click()
 {
     // Two independent tests on the exact text; at most one pass per click.
     if (ComboBox1->text() == kLeftPane)
-        vb::syn::synonymizationPass(*Form1->Memo1, *Memo1);
+        vb::syn::synonymizationPass(*leftPane_, *Memo1);
     if (ComboBox1->text() == kRightPane)
-        vb::syn::synonymizationPass(*Form1->Memo2, *Memo1);
+        vb::syn::synonymizationPass(*rightPane_, *Memo1);
 }
 
 void TForm6::Button2Click()
@@ -77,7 +83,7 @@ void TForm6::Button3Click()
     // The result as it stands now, with the user's edits; the pane gets it as a whole-text
     // set, so it has nothing to undo afterwards.
     if (ComboBox1->text() == kLeftPane)
-        Form1->Memo1->setWholeText(Memo1->text());
+        leftPane_->setWholeText(Memo1->text());
     if (ComboBox1->text() == kRightPane)
-        Form1->Memo2->setWholeText(Memo1->text());
+        rightPane_->setWholeText(Memo1->text());
 }

@@ -1,6 +1,6 @@
 #include "synonymizer/thesaurus.h"
 
-#include "frame/failure.h"
+#include "base/failure.h"
 
 #include <QSet>
 #include <QStringDecoder>

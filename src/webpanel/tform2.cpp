@@ -1,6 +1,6 @@
 #include "webpanel/tform2.h"
 
-#include "frame/windowset.h"
+#include "widgets/windowlook.h"
 
 TForm2::TForm2(QWidget* parent) : QWidget(parent)
 {

@@ -1,17 +1,25 @@
 #include <gtest/gtest.h>
 
-#include "frame/application.h"
+#ifdef VB_TEST_GUI
+#include "widgets/appearance.h"
 
 #include <QApplication>
+#else
+#include <QCoreApplication>
+#endif
 
-// Every test binary runs with a real QApplication (offscreen platform), so window tests
-// and logic tests share one main.
+// Logic tests run with a QCoreApplication; window tests with a QApplication on the offscreen
+// platform, set up as the program sets up its own.
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen")
-                                                                    : qgetenv("QT_QPA_PLATFORM"));
+#ifdef VB_TEST_GUI
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     vb::setUpApplication(app);
+#else
+    QCoreApplication app(argc, argv);
+#endif
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

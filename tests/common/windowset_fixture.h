@@ -1,8 +1,9 @@
 #pragma once
 
-#include "frame/failurebox.h"
+#include "widgets/failurebox.h"
 #include "frame/tform1.h"
 #include "frame/windowset.h"
+#include "widgets/windowlook.h"
 
 #include <gtest/gtest.h>
 

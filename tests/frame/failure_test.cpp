@@ -1,5 +1,5 @@
-#include "frame/failure.h"
-#include "frame/failurebox.h"
+#include "base/failure.h"
+#include "widgets/failurebox.h"
 #include "frame/application.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
-#include "frame/failure.h"
+#include "base/failure.h"
 #include "panes/pane.h"
 #include "panes/textfile.h"
-#include "synonymizer/fakepane.h" // a pane over a string that counts its whole-text sets
+#include "common/fakepane.h" // a pane over a string that counts its whole-text sets
 
 #include <gtest/gtest.h>
 

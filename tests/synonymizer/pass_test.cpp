@@ -1,6 +1,6 @@
-#include "fakepane.h"
+#include "common/fakepane.h"
 
-#include "frame/failure.h"
+#include "base/failure.h"
 #include "synonymizer/pass.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
-#include "fakepane.h"
+#include "common/fakepane.h"
 
 #include "panes/textfile.h"
 #include "synonymizer/pass.h"
 #include "synonymizer/thesaurus.h"
-#include "frame/failure.h"
+#include "base/failure.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "frame/failurebox.h"
+#include "widgets/failurebox.h"
 
-#include "frame/application.h"
-#include "frame/failure.h"
+#include "base/version.h"
+#include "base/failure.h"
 
 #include <QApplication>
 #include <QMessageBox>

@@ -1,4 +1,4 @@
-#include "frame/completingcombobox.h"
+#include "widgets/completingcombobox.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>

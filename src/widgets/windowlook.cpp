@@ -1,0 +1,104 @@
+#include "widgets/windowlook.h"
+
+#include <QApplication>
+#include <QPixmap>
+#include <QPointer>
+#include <QScreen>
+#include <QWidget>
+
+#include <algorithm>
+
+namespace vb {
+
+namespace {
+constexpr const char* kLookPlacement = "vbPlacement";
+constexpr const char* kLookOuter = "vbOuterSize";
+constexpr const char* kShownOnce = "vbShownOnce";
+
+QPointer<QWidget>& mainWindowPointer()
+{
+    static QPointer<QWidget> window;
+    return window;
+}
+} // namespace
+
+void applyWindowLook(QWidget* w, const WindowLook& look)
+{
+    Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    if (look.systemMenu) {
+        flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+        if (look.minimise)
+            flags |= Qt::WindowMinimizeButtonHint;
+    }
+    if (look.stayOnTop)
+        flags |= Qt::WindowStaysOnTopHint;
+    w->setWindowFlags(flags);
+    w->setWindowTitle(look.caption);
+    if (look.icon) {
+        w->setWindowIcon(QApplication::windowIcon());
+    } else {
+        // A window without an icon; an empty icon would fall back to the program's.
+        QPixmap none(16, 16);
+        none.fill(Qt::transparent);
+        w->setWindowIcon(QIcon(none));
+    }
+    if (look.sizeable) {
+        w->resize(look.size);
+    } else {
+        w->setFixedSize(look.size);
+    }
+    w->setProperty(kLookOuter, look.outerSize ? look.size : QSize());
+    w->setProperty(kLookPlacement, int(look.placement));
+}
+
+namespace {
+
+QPoint centred(const QRect& area, const QSize& outer)
+{
+    return QPoint(std::max(0, area.left() + (area.width() - outer.width()) / 2),
+                  std::max(0, area.top() + (area.height() - outer.height()) / 2));
+}
+
+} // namespace
+
+void setMainWindow(QWidget* window)
+{
+    mainWindowPointer() = window;
+}
+
+QWidget* mainWindow()
+{
+    return mainWindowPointer();
+}
+
+void showWindow(QWidget* w)
+{
+    if (!w->property(kShownOnce).toBool()) {
+        w->setProperty(kShownOnce, true);
+        // The frame is known only once the window exists on screen; until then the outer
+        // size is taken as the client size.
+        w->winId();
+        const QSize outer = w->property(kLookOuter).toSize();
+        if (outer.isValid()) {
+            const QMargins m = w->frameGeometry().size() == w->size()
+                ? QMargins()
+                : QMargins(w->geometry().left() - w->frameGeometry().left(),
+                           w->geometry().top() - w->frameGeometry().top(),
+                           w->frameGeometry().right() - w->geometry().right(),
+                           w->frameGeometry().bottom() - w->geometry().bottom());
+            w->resize(outer.width() - m.left() - m.right(), outer.height() - m.top() - m.bottom());
+        }
+        const auto placement = WindowLook::Placement(w->property(kLookPlacement).toInt());
+        QRect area;
+        if (placement == WindowLook::Placement::OverMainWindow && mainWindow())
+            area = mainWindow()->frameGeometry();
+        else if (QScreen* s = QGuiApplication::primaryScreen())
+            area = s->virtualGeometry();
+        w->move(centred(area, w->frameGeometry().size()));
+    }
+    w->show();
+    w->raise();
+    w->activateWindow();
+}
+
+} // namespace vb

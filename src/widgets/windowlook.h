@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QSize>
+#include <QString>
+
+class QWidget;
+
+namespace vb {
+
+// How a window of the program looks and where it goes when it is first shown.
+struct WindowLook {
+    enum class Placement { Desktop, OverMainWindow };
+    QString caption;
+    QSize size;              // client size, or outer size when `outerSize`
+    bool outerSize = false;
+    bool sizeable = false;
+    bool systemMenu = true;  // without it the window has no title-bar buttons at all
+    bool minimise = false;
+    bool stayOnTop = false;
+    bool icon = true;
+    Placement placement = Placement::Desktop;
+};
+
+// Applies a look to a window (before it is shown).
+void applyWindowLook(QWidget* window, const WindowLook& look);
+
+// The main window, over which windows with Placement::OverMainWindow are centred.
+void setMainWindow(QWidget* window);
+QWidget* mainWindow();
+
+// Shows a window modeless and brings it to the front; the first showing centres it (on the
+// desktop or over the main window), later showings keep the place where it was hidden.
+void showWindow(QWidget* window);
+
+} // namespace vb
