@@ -12,6 +12,7 @@ packages=(
   fonts-liberation
   libgtest-dev libbenchmark-dev hyperfine
   xvfb xauth
+  clang libclang-rt-14-dev llvm
 )
 
 missing=()
