@@ -13,6 +13,8 @@ packages=(
   libgtest-dev libbenchmark-dev hyperfine
   xvfb xauth
   clang libclang-rt-14-dev llvm
+  dpkg-dev desktop-file-utils appstream
+  x11-utils x11-apps netpbm
 )
 
 missing=()

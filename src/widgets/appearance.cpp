@@ -6,8 +6,6 @@
 #include <QFont>
 #include <QIcon>
 #include <QLibraryInfo>
-#include <QPainter>
-#include <QPixmap>
 #include <QStyleFactory>
 #include <QTranslator>
 
@@ -16,19 +14,8 @@ namespace vb {
 QIcon programIcon()
 {
     QIcon icon;
-    for (int size : {16, 32}) {
-        QPixmap pm(size, size);
-        pm.fill(QColor(0, 70, 140));
-        QPainter p(&pm);
-        p.setPen(Qt::white);
-        QFont f(QStringLiteral("Liberation Sans"));
-        f.setBold(true);
-        f.setPixelSize(size * 3 / 4);
-        p.setFont(f);
-        p.drawText(pm.rect(), Qt::AlignCenter, QStringLiteral("В"));
-        p.end();
-        icon.addPixmap(pm);
-    }
+    icon.addFile(QStringLiteral(":/icons/verbalon-16.png"), QSize(16, 16));
+    icon.addFile(QStringLiteral(":/icons/verbalon-32.png"), QSize(32, 32));
     return icon;
 }
 
@@ -43,10 +30,19 @@ void setUpApplication(QApplication& app)
     QFont font(QStringLiteral("Liberation Sans"));
     font.setPixelSize(11);
     app.setFont(font);
-    auto* qtTranslator = new QTranslator(&app);
-    if (qtTranslator->load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
-                           QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        app.installTranslator(qtTranslator);
+    installQtTranslations(app, QLocale());
+}
+
+QTranslator* installQtTranslations(QApplication& app, const QLocale& locale)
+{
+    auto* translator = new QTranslator(&app);
+    if (!translator->load(locale, QStringLiteral("qtbase"), QStringLiteral("_"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete translator;
+        return nullptr;
+    }
+    app.installTranslator(translator);
+    return translator;
 }
 
 } // namespace vb

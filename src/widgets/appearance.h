@@ -2,6 +2,8 @@
 
 class QApplication;
 class QIcon;
+class QLocale;
+class QTranslator;
 
 namespace vb {
 
@@ -10,5 +12,9 @@ QIcon programIcon();
 // Title, icon, a narrow sans font at a pixel height of 11, the Fusion style and Qt's
 // translations for the user's language. Tests call it too, so windows look as in the program.
 void setUpApplication(QApplication& app);
+// Qt's own translations (qt6-translations-l10n) for `locale`, so that the standard dialogs (file,
+// font, message box buttons) speak the user's language. Returns the installed translator, owned
+// by `app`, or nullptr when Qt has no translation for that language.
+QTranslator* installQtTranslations(QApplication& app, const QLocale& locale);
 
 } // namespace vb
