@@ -3,12 +3,23 @@
 # package: its files, its dependencies, the desktop entry and the AppStream metainfo. With
 # --install it also installs the package with apt, starts the installed program's tools, and
 # removes the package again (as root, on a machine where that is wanted, such as CI).
+#   scripts/package.sh [--install] [BUILD_FOLDER]
+# With a build folder the package is made from that build (CI uses the tested one); without,
+# from a release build in build-package/.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+install=
+[ "${1:-}" = --install ] && { install=1; shift; }
+build=${1:-}
 bash "$root/scripts/setup.sh"
-bash "$root/scripts/build.sh" "$root/build-package" Release -DVERBALON_TESTS=OFF -DVERBALON_BENCH=OFF
-(cd "$root/build-package" && cpack -G DEB >/dev/null)
-deb=$(ls "$root"/build-package/verbalon_*.deb)
+if [ -z "$build" ]; then
+  build=$root/build-package
+  bash "$root/scripts/build.sh" "$build" Release -DVERBALON_TESTS=OFF -DVERBALON_BENCH=OFF
+fi
+build=$(cd "$build" && pwd)
+rm -f "$build"/verbalon_*.deb
+(cd "$build" && cpack -G DEB >/dev/null)
+deb=$(ls "$build"/verbalon_*.deb)
 echo "package: $deb ($(du -k "$deb" | cut -f1) KiB)"
 
 id=example.verbalon.Verbalon
@@ -36,7 +47,7 @@ appstreamcli validate --no-net --pedantic "$root/data/desktop/$id.metainfo.xml" 
   || appstreamcli validate --no-net "$root/data/desktop/$id.metainfo.xml"
 echo "package contents, dependencies, desktop entry and metainfo: good"
 
-if [ "${1:-}" = --install ]; then
+if [ -n "$install" ]; then
   export DEBIAN_FRONTEND=noninteractive
   apt-get install -y -q "$deb" </dev/null >/dev/null
   [ "$(verbalon-synonymize --version)" = "verbalon-synonymize 2.0.1" ] || { echo "installed tool does not run" >&2; exit 1; }

@@ -19,16 +19,25 @@ void setFailureReporter(std::function<void(const QString&)> reporter);
 // Runs a handler; a failure it throws ends it and goes to reportFailure.
 void runGuarded(const std::function<void()>& handler);
 
+namespace detail {
+// Calls a handler with the signal's arguments, or without them when it takes none.
+template <class F, class... Args>
+void callHandler(const F& f, Args&&... args)
+{
+    if constexpr (std::is_invocable_v<const F&, Args...>)
+        f(std::forward<Args>(args)...);
+    else
+        f();
+}
+} // namespace detail
+
 // Wraps a handler for connect(): every failure it throws is reported, none reaches Qt.
+// Signal arguments the handler does not take are dropped.
 template <class F>
 auto guarded(F f)
 {
     return [f = std::move(f)](auto&&... args) {
-        // Signal arguments the handler does not take are dropped.
-        if constexpr (std::is_invocable_v<const F&, decltype(args)...>)
-            runGuarded([&] { f(std::forward<decltype(args)>(args)...); });
-        else
-            runGuarded([&] { f(); });
+        runGuarded([&] { detail::callHandler(f, std::forward<decltype(args)>(args)...); });
     };
 }
 
