@@ -50,9 +50,11 @@ echo "package contents, dependencies, desktop entry and metainfo: good"
 if [ -n "$install" ]; then
   export DEBIAN_FRONTEND=noninteractive
   apt-get install -y -q "$deb" </dev/null >/dev/null
+  trap 'apt-get remove -y -q verbalon </dev/null >/dev/null 2>&1 || true' EXIT
   [ "$(verbalon-synonymize --version)" = "verbalon-synonymize 2.0.1" ] || { echo "installed tool does not run" >&2; exit 1; }
   QT_QPA_PLATFORM=offscreen verbalon --version >/dev/null
   apt-get remove -y -q verbalon </dev/null >/dev/null
+  trap - EXIT
   if dpkg-query -W -f='${Status}' verbalon 2>/dev/null | grep -q 'install ok installed' \
      || [ -e /usr/bin/verbalon ] || [ -e /usr/share/verbalon ]; then
     echo "the package did not remove cleanly" >&2
