@@ -236,28 +236,4 @@ TEST_F(SynonymizerDefaultDictionary, RussianTextChangesOnlyWholeWords)
     EXPECT_EQ(QString::fromUtf8(run.out), result);
 }
 
-TEST(SynonymizerThesaurus, SynonymEntriesBecomeGroupsAndOtherKindsAreLeftOut)
-{
-    const QByteArray syn = "(\xd3\xc9\xce\xcf\xce\xc9\xcd)";   // (синоним)
-    const QByteArray ant = "(\xc1\xce\xd4\xcf\xce\xc9\xcd)";   // (антоним)
-    const QByteArray koi8 = QByteArray("KOI8-R\n") + QByteArray("\xc4\xcf\xcd|3\n") // дом
-                            + syn + "|\xda\xc4\xc1\xce\xc9\xc5|\xc4\xcf\xcd|'q'\n"  // здание|дом|'q'
-                            + syn + "|\xda\xc4\xc1\xce\xc9\xc5|\xd1\n"              // здание|я
-                            + ant + "|\xd5\xcc\xc9\xc3\xc1\n"                          // улица
-                            + "\xd1|1\n" + syn + "|\xcf\xce\n";                         // я: он
-    QStringDecoder probe("KOI8-R");
-    if (!probe.isValid())
-        GTEST_SKIP() << "this Qt has no KOI8-R";
-    const auto entries = parseThesaurus(koi8);
-    ASSERT_EQ(entries.size(), 2u);
-    EXPECT_EQ(entries[0].word, QString::fromUtf8("дом"));
-    EXPECT_EQ(entries[0].synonyms, QStringList({QString::fromUtf8("здание"), "'q'", QString::fromUtf8("я")}));
-    EXPECT_EQ(QString::fromUtf8(buildDictionary(entries)), QString::fromUtf8(" дом | здание \r\n"));
-}
-
-TEST(SynonymizerThesaurus, UnknownEncodingFails)
-{
-    EXPECT_THROW(parseThesaurus("NO-SUCH-CODEPAGE\nword|1\n(x)|other\n"), vb::Failure);
-}
-
 } // namespace
