@@ -1,5 +1,7 @@
 #include "synonymizer/iofile.h"
 
+#include "base/failure.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -84,6 +86,44 @@ TEST(SynonymizerOutputFile, WritesEverythingAndEmptiesAnOldFile)
         f.close();
     }
     EXPECT_EQ(readFileBytes(path), QByteArray("abcd"));
+}
+
+TEST(SynonymizerReplaceFile, FailureLeavesTheOldFileAndNoTemporaryFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("out.txt");
+    replaceFileWith(path, [](OutputFile& f) { f.write("old"); });
+    EXPECT_THROW(replaceFileWith(path,
+                                 [](OutputFile& f) {
+                                     f.write(QByteArray(3 << 20, 'x'));
+                                     throw vb::Failure(QStringLiteral("stopped half-way"));
+                                 }),
+                 vb::Failure);
+    EXPECT_EQ(readFileBytes(path), QByteArray("old"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{"out.txt"});
+
+    replaceFileWith(path, [](OutputFile& f) {
+        f.write("ab");
+        f.write(QByteArray(3 << 20, 'x')); // larger than the buffer
+    });
+    EXPECT_EQ(readFileBytes(path), "ab" + QByteArray(3 << 20, 'x'));
+}
+
+TEST(SynonymizerReplaceFile, FailsWithTheSynonymizersTexts)
+{
+    QTemporaryDir dir;
+    const auto failure = [](const QString& path) {
+        try {
+            replaceFileWith(path, [](OutputFile& f) { f.write("x"); });
+        } catch (const vb::Failure& e) {
+            return e.text();
+        }
+        return QStringLiteral("<no failure>");
+    };
+    EXPECT_EQ(failure(dir.filePath("nofolder/out.txt")), QStringLiteral("Invalid filename"));
+    EXPECT_EQ(failure(dir.path()), QStringLiteral("File access denied"));
+    EXPECT_EQ(failure(QStringLiteral("/dev/full")), QStringLiteral("Disk full"));
 }
 
 } // namespace
