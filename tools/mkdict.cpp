@@ -16,8 +16,8 @@ namespace {
 const char kNotes[] =
     "The output file is replaced only when the dictionary was built; it may not be the\n"
     "thesaurus itself.\n"
-    "Exit status: 0 done, 1 the thesaurus could not be read or is not one, or the output\n"
-    "could not be written, 2 wrong usage.\n";
+    "Exit status: 0 done, 1 the run failed (the thesaurus could not be read or is not one,\n"
+    "or the output could not be written or was refused), 2 wrong usage.\n";
 
 struct Request {
     QString thesaurus;

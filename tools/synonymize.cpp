@@ -31,7 +31,8 @@ const char kNotes[] =
     "whole once its result is complete: a failure leaves it as it was. -o may name one of the\n"
     "texts, which is then rewritten in place; no output may replace the dictionary, and no\n"
     "result of --output-dir may replace another of the texts.\n"
-    "Exit status: 0 done, 1 a file could not be read or written, 2 wrong usage.\n";
+    "Exit status: 0 done, 1 the run failed (a file could not be read or written, or an\n"
+    "output was refused), 2 wrong usage.\n";
 
 const QString kStandardInput = QStringLiteral("standard input");
 const QString kStandardOutput = QStringLiteral("standard output");
