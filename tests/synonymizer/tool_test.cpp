@@ -426,14 +426,27 @@ TEST_F(ToolFiles, MkdictWritesTheDictionary)
     EXPECT_EQ(readAll("old.txt"), expected);
 }
 
+// AddressSanitizer needs far more address space than the out-of-memory test leaves a tool,
+// and ends a run whose allocation fails.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
 // Any failure ends a tool with one line and exit status 1, running out of memory included.
 class ToolOutOfMemory : public SynonymizerTool, public ::testing::WithParamInterface<Tool> {};
 
 TEST_P(ToolOutOfMemory, SaysSoInOneLine)
 {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "the address sanitizer needs more address space than the limit leaves";
-#endif
+    if (kAddressSanitizer)
+        GTEST_SKIP() << "AddressSanitizer cannot run within the limit";
     writeFile("data/Voc.txt", "big|large\r\n");
     // A file far larger than the address space the tool may take, without taking disk space.
     QFile huge("huge.txt");
