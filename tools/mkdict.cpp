@@ -42,7 +42,7 @@ Request readCommandLine()
     vb::tools::parseCommandLine(parser, QString::fromUtf8(kNotes));
     if (!parser.positionalArguments().isEmpty())
         vb::tools::exitWithUsageError(QStringLiteral("Unexpected argument '%1'.").arg(parser.positionalArguments().constFirst()));
-    return {parser.value(thesaurus), parser.value(output)};
+    return {vb::tools::nameOption(parser, thesaurus), vb::tools::nameOption(parser, output)};
 }
 
 void makeDictionary(const Request& request, QString& where)

@@ -82,10 +82,11 @@ Request readCommandLine()
         vb::tools::exitWithUsageError(
             QStringLiteral("Invalid seed '%1': give a whole number from 0 to 4294967295.").arg(parser.value(seed)));
     }
-    request.dictionary = parser.isSet(dictionary) ? vb::syn::resolveCaseInsensitive(parser.value(dictionary))
-                                                  : vb::syn::dictionaryPath();
-    request.output = parser.value(output);
-    request.outputDir = parser.value(outputDir);
+    request.dictionary = parser.isSet(dictionary)
+                             ? vb::syn::resolveCaseInsensitive(vb::tools::nameOption(parser, dictionary))
+                             : vb::syn::dictionaryPath();
+    request.output = vb::tools::nameOption(parser, output);
+    request.outputDir = vb::tools::nameOption(parser, outputDir);
     if (parser.isSet(output) && parser.isSet(outputDir))
         vb::tools::exitWithUsageError(QStringLiteral("-o and --output-dir exclude each other."));
     request.inputs = parser.positionalArguments();

@@ -55,7 +55,6 @@ QByteArray oneLine(QString text)
 
 void parseCommandLine(QCommandLineParser& parser, const QString& notes)
 {
-    QCoreApplication::setApplicationVersion(QLatin1String(kVersion));
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
                                   QStringLiteral("Show this help and exit."));
     const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
@@ -86,6 +85,17 @@ void exitWithUsageError(const QString& message)
     std::fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n", name.constData(),
                  oneLine(message).constData(), name.constData());
     std::exit(kExitUsage);
+}
+
+QString nameOption(const QCommandLineParser& parser, const QCommandLineOption& option)
+{
+    const QString value = parser.value(option);
+    if (parser.isSet(option) && value.isEmpty()) {
+        const QString name = option.names().constLast();
+        exitWithUsageError(QStringLiteral("Option '%1%2' needs a name, not an empty one.")
+                               .arg(name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--"), name));
+    }
+    return value;
 }
 
 int runWork(const std::function<void(QString& where)>& work)

@@ -27,6 +27,10 @@ void parseCommandLine(QCommandLineParser& parser, const QString& notes);
 // "name: message" and a hint on standard error, then exits with 2.
 [[noreturn]] void exitWithUsageError(const QString& message);
 
+// The value of an option that names a file or folder, empty when the option is not given; an
+// empty name given is wrong usage.
+QString nameOption(const QCommandLineParser& parser, const QCommandLineOption& option);
+
 // Runs a tool's work and gives its exit status: 0 when the work ends, 1 after any failure,
 // which it reports in one line "name: where: text" on standard error. `where` names what the
 // work is busy with (a file name, "standard input"); the work keeps it up to date.

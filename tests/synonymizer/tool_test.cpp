@@ -283,6 +283,12 @@ INSTANTIATE_TEST_SUITE_P(
         // Wrong usage.
         FailingRun{"UnknownOption", Tool::Synonymize, {"--frobnicate", "a.txt"}, 2, "Unknown option 'frobnicate'"},
         FailingRun{"OutputWithoutFile", Tool::Synonymize, {"-o"}, 2, "Missing value after '-o'"},
+        FailingRun{"OutputOfAnEmptyName", Tool::Synonymize, {"-o", "", "a.txt"}, 2,
+                   "Option '--output' needs a name, not an empty one."},
+        FailingRun{"OutputFolderOfAnEmptyName", Tool::Synonymize, {"--output-dir=", "a.txt"}, 2,
+                   "Option '--output-dir' needs a name, not an empty one."},
+        FailingRun{"DictionaryOfAnEmptyName", Tool::Synonymize, {"--dictionary", "", "a.txt"}, 2,
+                   "Option '--dictionary' needs a name, not an empty one."},
         FailingRun{"SeedWithoutNumber", Tool::Synonymize, {"--seed"}, 2, "Missing value after '--seed'"},
         FailingRun{"SeedNotANumber", Tool::Synonymize, {"--seed", "abc", "a.txt"}, 2, "Invalid seed 'abc'"},
         FailingRun{"NegativeSeed", Tool::Synonymize, {"--seed", "-1", "a.txt"}, 2, "Invalid seed '-1'"},
@@ -322,6 +328,8 @@ INSTANTIATE_TEST_SUITE_P(
         FailingRun{"OutputOnAFullDisk", Tool::Mkdict, {"--thesaurus", "th.dat", "-o", "/dev/full"}, 1, "Disk full"},
         FailingRun{"UnknownOption", Tool::Mkdict, {"--frobnicate"}, 2, "Unknown option 'frobnicate'"},
         FailingRun{"ThesaurusWithoutFile", Tool::Mkdict, {"--thesaurus"}, 2, "Missing value after '--thesaurus'"},
+        FailingRun{"OutputOfAnEmptyName", Tool::Mkdict, {"--thesaurus", "th.dat", "-o", ""}, 2,
+                   "Option '--output' needs a name, not an empty one."},
         FailingRun{"ExtraArgument", Tool::Mkdict, {"--thesaurus", "th.dat", "extra"}, 2, "Unexpected argument 'extra'"}),
     [](const auto& info) { return std::string(info.param.name); });
 
