@@ -1,57 +1,75 @@
 // verbalon-mkdict: builds the default synonym dictionary from the Russian thesaurus.
+#include "toolrun.h"
+
 #include "base/failure.h"
 #include "synonymizer/iofile.h"
 #include "synonymizer/thesaurus.h"
 
+#include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QString>
 
-#include <cstdio>
 #include <unistd.h>
 
 namespace {
 
-const char kUsage[] =
-    "Usage: verbalon-mkdict [--thesaurus FILE] [-o FILE]\n"
-    "Builds a synonym dictionary (one group per line, words separated by \"|\") from a\n"
-    "MyThes thesaurus; each word stands between two spaces so that it replaces whole\n"
-    "words only.\n"
-    "\n"
-    "  --thesaurus FILE  the thesaurus (default /usr/share/mythes/th_ru_RU_v2.dat)\n"
-    "  -o FILE           write the dictionary into FILE instead of standard output\n"
-    "  -h, --help        show this help and exit\n";
+const char kNotes[] =
+    "The output file is replaced only when the dictionary was built; it may not be the\n"
+    "thesaurus itself.\n"
+    "Exit status: 0 done, 1 the run failed (the thesaurus could not be read or is not one,\n"
+    "or the output could not be written or was refused), 2 wrong usage.\n";
+
+struct Request {
+    QString thesaurus;
+    QString output; // empty: standard output
+};
+
+Request readCommandLine()
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Builds a synonym dictionary (one group per line, words separated by \"|\") from a\n"
+        "MyThes thesaurus; each word stands between two spaces so that it replaces whole\n"
+        "words only."));
+    const QCommandLineOption thesaurus(QStringLiteral("thesaurus"),
+                                       QStringLiteral("The thesaurus (default %1).")
+                                           .arg(QString::fromLatin1(vb::syn::kDefaultThesaurus)),
+                                       QStringLiteral("FILE"), QString::fromLatin1(vb::syn::kDefaultThesaurus));
+    const QCommandLineOption output({QStringLiteral("o"), QStringLiteral("output")},
+                                    QStringLiteral("Write the dictionary into FILE instead of standard output."),
+                                    QStringLiteral("FILE"));
+    parser.addOptions({thesaurus, output});
+    vb::tools::parseCommandLine(parser, QString::fromUtf8(kNotes));
+    if (!parser.positionalArguments().isEmpty())
+        vb::tools::exitWithUsageError(QStringLiteral("Unexpected argument '%1'.").arg(parser.positionalArguments().constFirst()));
+    return {vb::tools::nameOption(parser, thesaurus), vb::tools::nameOption(parser, output)};
+}
+
+void makeDictionary(const Request& request, QString& where)
+{
+    if (!request.output.isEmpty() && vb::tools::sameFile(request.output, request.thesaurus)) {
+        where = request.output;
+        throw vb::Failure(QStringLiteral("The output would replace the thesaurus %1").arg(request.thesaurus));
+    }
+    where = request.thesaurus;
+    const QByteArray dictionary = vb::syn::buildDictionary(vb::syn::parseThesaurus(vb::syn::readFileBytes(request.thesaurus)));
+    if (request.output.isEmpty()) {
+        where = QStringLiteral("standard output");
+        vb::syn::OutputFile out(STDOUT_FILENO, where);
+        out.write(dictionary);
+        out.close();
+    } else {
+        where = request.output;
+        vb::syn::replaceFileWith(request.output, [&](vb::syn::OutputFile& out) { out.write(dictionary); });
+    }
+}
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    QString thesaurus = QString::fromLatin1(vb::syn::kDefaultThesaurus);
-    QString output;
-    for (int i = 1; i < argc; ++i) {
-        const QString arg = QString::fromLocal8Bit(argv[i]);
-        if (arg == u"-h" || arg == u"--help") {
-            std::fputs(kUsage, stdout);
-            return 0;
-        }
-        if ((arg == u"--thesaurus" || arg == u"-o" || arg == u"--output") && i + 1 < argc) {
-            (arg == u"--thesaurus" ? thesaurus : output) = QString::fromLocal8Bit(argv[++i]);
-            continue;
-        }
-        std::fprintf(stderr, "verbalon-mkdict: wrong usage\n%s", kUsage);
-        return 2;
-    }
-    QString where = thesaurus;
-    try {
-        const auto entries = vb::syn::parseThesaurus(vb::syn::readFileBytes(thesaurus));
-        const QByteArray dictionary = vb::syn::buildDictionary(entries);
-        where = output.isEmpty() ? QStringLiteral("standard output") : output;
-        vb::syn::OutputFile out = output.isEmpty() ? vb::syn::OutputFile(STDOUT_FILENO, where)
-                                                   : vb::syn::OutputFile(output);
-        out.write(dictionary);
-        out.close();
-    } catch (const vb::Failure& failure) {
-        std::fprintf(stderr, "verbalon-mkdict: %s: %s\n", where.toLocal8Bit().constData(),
-                     failure.text().toLocal8Bit().constData());
-        return 1;
-    }
-    return 0;
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("verbalon-mkdict"));
+    const Request request = readCommandLine();
+    return vb::tools::runWork([&](QString& where) { makeDictionary(request, where); });
 }

@@ -1,105 +1,196 @@
 // verbalon-synonymize: the synonymization pass for text files, without the window.
+#include "toolrun.h"
+
 #include "base/failure.h"
 #include "panes/textfile.h"
+#include "synonymizer/generator.h"
 #include "synonymizer/iofile.h"
 #include "synonymizer/pass.h"
 
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
-#include <cstdio>
+#include <cstdint>
+#include <vector>
+
 #include <unistd.h>
 
 namespace {
 
-const char kUsage[] =
-    "Usage: verbalon-synonymize [--dictionary FILE] [-o|--output FILE] [FILE...]\n"
-    "Rewrites each text FILE (standard input when none is given, or for \"-\") with\n"
-    "synonyms drawn from the synonym dictionary, as the synonymizer window does.\n"
-    "\n"
-    "  --dictionary FILE  the synonym dictionary (default data/Voc.txt under the current\n"
-    "                     folder; letter case of the file name does not matter)\n"
-    "  -o, --output FILE  write the result into FILE instead of standard output\n"
-    "  -h, --help         show this help and exit\n"
-    "\n"
-    "The random generator starts at 0 and goes on from one FILE to the next, so the\n"
-    "output equals that of the window's first passes over the same texts. Each result is\n"
-    "UTF-8 with CR LF after every line; several results follow one another.\n"
-    "Exit status: 0 done, 1 a file could not be read or written, 2 wrong usage.\n";
+const char kNotes[] =
+    "The random generator starts at the seed and goes on from one FILE to the next, so with\n"
+    "the seed 0 the output equals that of the window's first passes over the same texts. Each\n"
+    "result is UTF-8 with CR LF after every line; on standard output and in the file of -o\n"
+    "the results follow one another.\n"
+    "Every text is read before anything is written, and an output file is replaced as a\n"
+    "whole once its result is complete: a failure leaves it as it was. -o may name one of the\n"
+    "texts, which is then rewritten in place; no output may replace the dictionary, and no\n"
+    "result of --output-dir may replace another of the texts.\n"
+    "Exit status: 0 done, 1 the run failed (a file could not be read or written, or an\n"
+    "output was refused), 2 wrong usage.\n";
 
-void printError(const QString& where, const QString& text)
+const QString kStandardInput = QStringLiteral("standard input");
+const QString kStandardOutput = QStringLiteral("standard output");
+
+// What the command line asks for, checked.
+struct Request {
+    QString dictionary;       // resolved as the window resolves it
+    QStringList inputs;       // "-" for standard input
+    QString output;           // -o, or empty
+    QString outputDir;        // --output-dir, or empty
+    std::uint32_t seed = 0;
+};
+
+Request readCommandLine()
 {
-    std::fprintf(stderr, "verbalon-synonymize: %s: %s\n", where.toLocal8Bit().constData(),
-                 text.toLocal8Bit().constData());
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Rewrites each text FILE (standard input when none is given, or for \"-\") with synonyms\n"
+        "drawn from the synonym dictionary, as the synonymizer window does."));
+    const QCommandLineOption dictionary(
+        QStringLiteral("dictionary"),
+        QStringLiteral("The synonym dictionary (default data/Voc.txt under the current folder; the "
+                       "letter case of the file name does not matter)."),
+        QStringLiteral("FILE"));
+    const QCommandLineOption output(
+        {QStringLiteral("o"), QStringLiteral("output")},
+        QStringLiteral("Write the results into FILE instead of standard output."), QStringLiteral("FILE"));
+    const QCommandLineOption outputDir(
+        QStringLiteral("output-dir"),
+        QStringLiteral("Write each text's result into the existing folder DIR, under the text's "
+                       "file name, instead of standard output."),
+        QStringLiteral("DIR"));
+    const QCommandLineOption seed(
+        QStringLiteral("seed"),
+        QStringLiteral("Start the random generator at N, from 0 (the default, as the window's "
+                       "first pass) to 4294967295."),
+        QStringLiteral("N"), QStringLiteral("0"));
+    parser.addOptions({dictionary, output, outputDir, seed});
+    parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("A text file to rewrite."),
+                                 QStringLiteral("[FILE...]"));
+    vb::tools::parseCommandLine(parser, QString::fromUtf8(kNotes));
+
+    Request request;
+    bool ok = false;
+    request.seed = parser.value(seed).toUInt(&ok, 10);
+    if (!ok) {
+        vb::tools::exitWithUsageError(
+            QStringLiteral("Invalid seed '%1': give a whole number from 0 to 4294967295.").arg(parser.value(seed)));
+    }
+    request.dictionary = parser.isSet(dictionary)
+                             ? vb::syn::resolveCaseInsensitive(vb::tools::nameOption(parser, dictionary))
+                             : vb::syn::dictionaryPath();
+    request.output = vb::tools::nameOption(parser, output);
+    request.outputDir = vb::tools::nameOption(parser, outputDir);
+    if (parser.isSet(output) && parser.isSet(outputDir))
+        vb::tools::exitWithUsageError(QStringLiteral("-o and --output-dir exclude each other."));
+    request.inputs = parser.positionalArguments();
+    if (request.inputs.isEmpty())
+        request.inputs.append(QStringLiteral("-"));
+    if (parser.isSet(outputDir)) {
+        QHash<QString, QString> byName;
+        for (const QString& input : std::as_const(request.inputs)) {
+            if (input == u"-")
+                vb::tools::exitWithUsageError(QStringLiteral("--output-dir needs named files: standard input has no file name."));
+            const QString name = QFileInfo(input).fileName();
+            if (byName.contains(name)) {
+                vb::tools::exitWithUsageError(QStringLiteral("'%1' and '%2' have the same file name: --output-dir "
+                                                             "would write both results into one file.")
+                                                  .arg(byName.value(name), input));
+            }
+            byName.insert(name, input);
+        }
+    }
+    return request;
 }
 
-int usageError(const char* message)
+// The files the results go to: one for -o, one per input for --output-dir, none for standard
+// output.
+QStringList outputFiles(const Request& request)
 {
-    std::fprintf(stderr, "verbalon-synonymize: %s\n%s", message, kUsage);
-    return 2;
+    if (!request.output.isEmpty())
+        return {request.output};
+    QStringList files;
+    if (!request.outputDir.isEmpty()) {
+        for (const QString& input : request.inputs)
+            files.append(QDir(request.outputDir).filePath(QFileInfo(input).fileName()));
+    }
+    return files;
+}
+
+// Refuses, before anything is read, an output that would replace the dictionary (under any
+// spelling of its name, through a link, or as another name of the same file), and a result of
+// --output-dir that would replace a text other than its own.
+void checkOutputs(const Request& request, const QStringList& outputs, QString& where)
+{
+    vb::tools::FileSet inputs;
+    if (!request.outputDir.isEmpty()) {
+        for (const QString& input : request.inputs)
+            inputs.insert(input);
+    }
+    for (qsizetype i = 0; i < outputs.size(); ++i) {
+        where = outputs[i];
+        if (vb::tools::sameFile(vb::syn::resolveCaseInsensitive(outputs[i]), request.dictionary))
+            throw vb::Failure(QStringLiteral("The output would replace the dictionary %1").arg(request.dictionary));
+        if (!request.outputDir.isEmpty() && inputs.contains(outputs[i])
+            && !vb::tools::sameFile(outputs[i], request.inputs[i])) {
+            throw vb::Failure(QStringLiteral("The result of %1 would replace another of the texts").arg(request.inputs[i]));
+        }
+    }
+}
+
+void synonymize(const Request& request, QString& where)
+{
+    const QStringList outputs = outputFiles(request);
+    checkOutputs(request, outputs, where);
+
+    where = request.dictionary;
+    const auto table = vb::syn::loadSynonymTable(request.dictionary);
+    std::vector<QByteArray> texts;
+    texts.reserve(size_t(request.inputs.size()));
+    for (const QString& input : request.inputs) {
+        where = input == u"-" ? kStandardInput : input;
+        texts.push_back(input == u"-" ? vb::syn::readDescriptor(STDIN_FILENO, where)
+                                      : vb::syn::readFileBytes(input));
+    }
+
+    vb::syn::Generator gen(request.seed);
+    // Rewrites one text into `out`; its bytes are dropped once decoded.
+    const auto rewrite = [&](qsizetype i, vb::syn::OutputFile& out) {
+        const QString text = vb::textfile::decode(std::exchange(texts[size_t(i)], QByteArray()));
+        vb::syn::rewriteText(text, *table, gen, [&](QByteArrayView bytes) { out.write(bytes); });
+    };
+    if (outputs.isEmpty()) {
+        where = kStandardOutput;
+        vb::syn::OutputFile out(STDOUT_FILENO, where);
+        for (qsizetype i = 0; i < request.inputs.size(); ++i)
+            rewrite(i, out);
+        out.close();
+    } else if (request.outputDir.isEmpty()) {
+        where = request.output;
+        vb::syn::replaceFileWith(request.output, [&](vb::syn::OutputFile& out) {
+            for (qsizetype i = 0; i < request.inputs.size(); ++i)
+                rewrite(i, out);
+        });
+    } else {
+        for (qsizetype i = 0; i < request.inputs.size(); ++i) {
+            where = outputs[i];
+            vb::syn::replaceFileWith(outputs[i], [&](vb::syn::OutputFile& out) { rewrite(i, out); });
+        }
+    }
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    QString dictionary;
-    QString output;
-    QStringList inputs;
-    bool onlyFiles = false;
-    for (int i = 1; i < argc; ++i) {
-        const QString arg = QString::fromLocal8Bit(argv[i]);
-        if (!onlyFiles && (arg == u"-h" || arg == u"--help")) {
-            std::fputs(kUsage, stdout);
-            return 0;
-        }
-        if (!onlyFiles && (arg == u"--dictionary" || arg == u"-o" || arg == u"--output")) {
-            if (i + 1 >= argc)
-                return usageError("an option needs a file name");
-            (arg == u"--dictionary" ? dictionary : output) = QString::fromLocal8Bit(argv[++i]);
-            continue;
-        }
-        if (!onlyFiles && arg.startsWith(u"--dictionary=")) {
-            dictionary = arg.mid(13);
-            continue;
-        }
-        if (!onlyFiles && arg.startsWith(u"--output=")) {
-            output = arg.mid(9);
-            continue;
-        }
-        if (!onlyFiles && arg == u"--") {
-            onlyFiles = true;
-            continue;
-        }
-        if (!onlyFiles && arg.size() > 1 && arg.startsWith(u'-'))
-            return usageError("unknown option");
-        inputs.append(arg);
-    }
-    if (inputs.isEmpty())
-        inputs.append(QStringLiteral("-"));
-    const QString dictionaryName =
-        dictionary.isEmpty() ? vb::syn::dictionaryPath() : vb::syn::resolveCaseInsensitive(dictionary);
-
-    QString where = dictionaryName;
-    try {
-        const auto table = vb::syn::loadSynonymTable(dictionaryName);
-        where = output.isEmpty() ? QStringLiteral("standard output") : output;
-        vb::syn::OutputFile out = output.isEmpty() ? vb::syn::OutputFile(STDOUT_FILENO, where)
-                                                   : vb::syn::OutputFile(output);
-        vb::syn::Generator& gen = vb::syn::programGenerator();
-        for (const QString& input : inputs) {
-            where = input == u"-" ? QStringLiteral("standard input") : input;
-            const QByteArray bytes = input == u"-" ? vb::syn::readDescriptor(STDIN_FILENO, where)
-                                                   : vb::syn::readFileBytes(input);
-            const QString text = vb::textfile::decode(bytes);
-            where = output.isEmpty() ? QStringLiteral("standard output") : output;
-            vb::syn::rewriteText(text, *table, gen, [&](QByteArrayView b) { out.write(b); });
-        }
-        where = output.isEmpty() ? QStringLiteral("standard output") : output;
-        out.close();
-    } catch (const vb::Failure& failure) {
-        printError(where, failure.text());
-        return 1;
-    }
-    return 0;
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("verbalon-synonymize"));
+    const Request request = readCommandLine();
+    return vb::tools::runWork([&](QString& where) { synonymize(request, where); });
 }

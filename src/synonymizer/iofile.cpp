@@ -7,30 +7,19 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <optional>
 #include <fcntl.h>
 #include <unistd.h>
 
 namespace vb::syn {
 
 namespace {
+
 constexpr qsizetype kBufferSize = qsizetype(1) << 20;
-}
 
-QString ioFailureText(int code)
-{
-    switch (code) {
-    case 2: return QStringLiteral("File not found");
-    case 3: return QStringLiteral("Invalid filename");
-    case 4: return QStringLiteral("Too many open files");
-    case 5: return QStringLiteral("File access denied");
-    case 100: return QStringLiteral("Read beyond end of file");
-    case 101: return QStringLiteral("Disk full");
-    case 106: return QStringLiteral("Invalid numeric input");
-    default: return QStringLiteral("I/O error %1").arg(code);
-    }
-}
-
-int ioErrorCode(int err, const QString& path)
+// The program's code for a failed operation on `path` with the system error `err`, or none
+// when the numbering has no code for that error.
+std::optional<int> ioErrorCode(int err, const QString& path)
 {
     switch (err) {
     case ENOENT: {
@@ -53,13 +42,36 @@ int ioErrorCode(int err, const QString& path)
     case EDQUOT:
         return 101;
     default:
-        return err;
+        return std::nullopt;
     }
+}
+
+} // namespace
+
+QString ioFailureText(int code)
+{
+    switch (code) {
+    case 2: return QStringLiteral("File not found");
+    case 3: return QStringLiteral("Invalid filename");
+    case 4: return QStringLiteral("Too many open files");
+    case 5: return QStringLiteral("File access denied");
+    case 100: return QStringLiteral("Read beyond end of file");
+    case 101: return QStringLiteral("Disk full");
+    case 106: return QStringLiteral("Invalid numeric input");
+    default: return QStringLiteral("I/O error %1").arg(code);
+    }
+}
+
+QString systemIoFailureText(int err, const QString& path)
+{
+    if (const std::optional<int> code = ioErrorCode(err, path))
+        return ioFailureText(*code);
+    return QStringLiteral("I/O error %1").arg(err);
 }
 
 void throwIoFailure(int err, const QString& path)
 {
-    throw Failure(ioFailureText(ioErrorCode(err, path)));
+    throw Failure(systemIoFailureText(err, path));
 }
 
 QByteArray readDescriptor(int fd, const QString& nameForErrors)
@@ -146,6 +158,19 @@ void OutputFile::close()
     const int fd = std::exchange(fd_, -1);
     if (owned_ && ::close(fd) != 0 && errno != EINTR)
         throwIoFailure(errno, path_);
+}
+
+void replaceFileWith(const QString& path, const std::function<void(OutputFile&)>& write)
+{
+    try {
+        fileio::replaceFile(path, [&](int fd) {
+            OutputFile out(fd, path); // the temporary file's descriptor, closed by replaceFile
+            write(out);
+            out.close();
+        });
+    } catch (const fileio::IoError& e) {
+        throwIoFailure(e.code, path);
+    }
 }
 
 } // namespace vb::syn

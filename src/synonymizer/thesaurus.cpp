@@ -5,7 +5,26 @@
 #include <QSet>
 #include <QStringDecoder>
 
+#include <algorithm>
+
 namespace vb::syn {
+
+namespace {
+
+// The most of a bad line that a failure text quotes: a line may be megabytes long.
+constexpr qsizetype kQuotedCharacters = 40;
+
+// The start of `line` for a failure text, with "…" where it was cut.
+QString quotedPrefix(const QString& line)
+{
+    if (line.size() <= kQuotedCharacters)
+        return line;
+    // A pair of surrogates stays whole.
+    const qsizetype cut = line.at(kQuotedCharacters).isLowSurrogate() ? kQuotedCharacters - 1 : kQuotedCharacters;
+    return line.left(cut) + u'…';
+}
+
+} // namespace
 
 std::vector<ThesaurusEntry> parseThesaurus(const QByteArray& bytes)
 {
@@ -30,8 +49,11 @@ std::vector<ThesaurusEntry> parseThesaurus(const QByteArray& bytes)
         line = line.sliced(3);
     const QByteArray encoding = line.trimmed().toByteArray();
     QStringDecoder decoder(encoding.constData());
-    if (!decoder.isValid())
-        throw Failure(QStringLiteral("Unknown thesaurus encoding %1").arg(QString::fromLatin1(encoding)));
+    if (!decoder.isValid()) {
+        // Only the start is decoded: the line may be a whole file without line ends.
+        const QByteArrayView start = QByteArrayView(encoding).first(std::min(encoding.size(), 4 * (kQuotedCharacters + 1)));
+        throw Failure(QStringLiteral("Unknown thesaurus encoding %1").arg(quotedPrefix(QString::fromUtf8(start))));
+    }
 
     std::vector<ThesaurusEntry> entries;
     while (nextLine(line)) {
@@ -42,7 +64,7 @@ std::vector<ThesaurusEntry> parseThesaurus(const QByteArray& bytes)
         bool ok = false;
         const int count = bar < 0 ? 0 : head.mid(bar + 1).toInt(&ok);
         if (!ok || count < 0)
-            throw Failure(QStringLiteral("Not a thesaurus entry: %1").arg(head));
+            throw Failure(QStringLiteral("Not a thesaurus entry: %1").arg(quotedPrefix(head)));
         ThesaurusEntry entry;
         entry.word = head.left(bar);
         QSet<QString> seen{entry.word};

@@ -20,7 +20,8 @@ struct ThesaurusEntry {
 
 // Parses a thesaurus file: its first line names the encoding ("UTF-8", "KOI8-R", ...), then
 // entries "word|count", each followed by `count` lines "(kind)|synonym|synonym...".
-// Throws vb::Failure when the encoding is unknown or the file is not a thesaurus.
+// Throws vb::Failure when the file is empty, its encoding is unknown or a line is not an
+// entry; the text quotes at most the first 40 characters of the bad line.
 std::vector<ThesaurusEntry> parseThesaurus(const QByteArray& bytes);
 
 // A word the dictionary can hold safely: two characters or more and no "|", '"' or "'",

@@ -1,5 +1,7 @@
 #include "synonymizer/iofile.h"
 
+#include "base/failure.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -34,27 +36,37 @@ struct ErrnoCase {
     const char* name;
     int err;
     const char* path; // relative to a temporary folder holding a folder "sub"
-    int code;
+    const char* text;
 };
 
-class SynonymizerIoErrorCode : public ::testing::TestWithParam<ErrnoCase> {};
+class SynonymizerSystemIoFailure : public ::testing::TestWithParam<ErrnoCase> {};
 
-TEST_P(SynonymizerIoErrorCode, SystemErrorGivesCode)
+TEST_P(SynonymizerSystemIoFailure, SystemErrorGivesText)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(QDir(dir.path()).mkdir("sub"));
-    EXPECT_EQ(ioErrorCode(GetParam().err, dir.filePath(QString::fromLatin1(GetParam().path))), GetParam().code);
+    EXPECT_EQ(systemIoFailureText(GetParam().err, dir.filePath(QString::fromLatin1(GetParam().path))),
+              QString::fromLatin1(GetParam().text));
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Mapping, SynonymizerIoErrorCode,
-    ::testing::Values(ErrnoCase{"MissingFileInExistingFolder", ENOENT, "sub/Voc.txt", 2},
-                      ErrnoCase{"MissingFolder", ENOENT, "nosub/Voc.txt", 3},
-                      ErrnoCase{"NotAFolderInPath", ENOTDIR, "file/Voc.txt", 3},
-                      ErrnoCase{"TooManyFiles", EMFILE, "sub/x", 4}, ErrnoCase{"SystemFileTable", ENFILE, "sub/x", 4},
-                      ErrnoCase{"AccessDenied", EACCES, "sub/x", 5}, ErrnoCase{"NotPermitted", EPERM, "sub/x", 5},
-                      ErrnoCase{"IsAFolder", EISDIR, "sub", 5}, ErrnoCase{"ReadOnlyFileSystem", EROFS, "sub/x", 5},
-                      ErrnoCase{"NoSpace", ENOSPC, "sub/x", 101}, ErrnoCase{"OtherErrorKeepsItsNumber", EIO, "sub/x", EIO}),
+    Mapping, SynonymizerSystemIoFailure,
+    ::testing::Values(ErrnoCase{"MissingFileInExistingFolder", ENOENT, "sub/Voc.txt", "File not found"},
+                      ErrnoCase{"MissingFolder", ENOENT, "nosub/Voc.txt", "Invalid filename"},
+                      ErrnoCase{"NotAFolderInPath", ENOTDIR, "file/Voc.txt", "Invalid filename"},
+                      ErrnoCase{"TooManyFiles", EMFILE, "sub/x", "Too many open files"},
+                      ErrnoCase{"SystemFileTable", ENFILE, "sub/x", "Too many open files"},
+                      ErrnoCase{"AccessDenied", EACCES, "sub/x", "File access denied"},
+                      ErrnoCase{"NotPermitted", EPERM, "sub/x", "File access denied"},
+                      ErrnoCase{"IsAFolder", EISDIR, "sub", "File access denied"},
+                      ErrnoCase{"ReadOnlyFileSystem", EROFS, "sub/x", "File access denied"},
+                      ErrnoCase{"NoSpace", ENOSPC, "sub/x", "Disk full"},
+                      // Errors without a code of their own keep their Linux number, also where
+                      // it equals one of the codes above.
+                      ErrnoCase{"HardwareErrorIsNotAccessDenied", EIO, "sub/x", "I/O error 5"},
+                      ErrnoCase{"UnreachableNetworkIsNotDiskFull", ENETUNREACH, "sub/x", "I/O error 101"},
+                      ErrnoCase{"InterruptedIsNotTooManyFiles", EINTR, "sub/x", "I/O error 4"},
+                      ErrnoCase{"PipeWithoutReader", ENXIO, "sub/x", "I/O error 6"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SynonymizerOutputFile, WritesEverythingAndEmptiesAnOldFile)
@@ -74,6 +86,44 @@ TEST(SynonymizerOutputFile, WritesEverythingAndEmptiesAnOldFile)
         f.close();
     }
     EXPECT_EQ(readFileBytes(path), QByteArray("abcd"));
+}
+
+TEST(SynonymizerReplaceFile, FailureLeavesTheOldFileAndNoTemporaryFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("out.txt");
+    replaceFileWith(path, [](OutputFile& f) { f.write("old"); });
+    EXPECT_THROW(replaceFileWith(path,
+                                 [](OutputFile& f) {
+                                     f.write(QByteArray(3 << 20, 'x'));
+                                     throw vb::Failure(QStringLiteral("stopped half-way"));
+                                 }),
+                 vb::Failure);
+    EXPECT_EQ(readFileBytes(path), QByteArray("old"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{"out.txt"});
+
+    replaceFileWith(path, [](OutputFile& f) {
+        f.write("ab");
+        f.write(QByteArray(3 << 20, 'x')); // larger than the buffer
+    });
+    EXPECT_EQ(readFileBytes(path), "ab" + QByteArray(3 << 20, 'x'));
+}
+
+TEST(SynonymizerReplaceFile, FailsWithTheSynonymizersTexts)
+{
+    QTemporaryDir dir;
+    const auto failure = [](const QString& path) {
+        try {
+            replaceFileWith(path, [](OutputFile& f) { f.write("x"); });
+        } catch (const vb::Failure& e) {
+            return e.text();
+        }
+        return QStringLiteral("<no failure>");
+    };
+    EXPECT_EQ(failure(dir.filePath("nofolder/out.txt")), QStringLiteral("Invalid filename"));
+    EXPECT_EQ(failure(dir.path()), QStringLiteral("File access denied"));
+    EXPECT_EQ(failure(QStringLiteral("/dev/full")), QStringLiteral("Disk full"));
 }
 
 } // namespace
