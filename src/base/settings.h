@@ -10,4 +10,9 @@ namespace vb::settings {
 inline const QString kChecker1Host = QStringLiteral("orfogrammka.ru");
 inline const QString kChecker2Host = QStringLiteral("text.ru");
 
+// The program's website: its host (a name under the reserved .example domain until the site
+// exists), and the path of the update file on it.
+inline const QString kWebsiteHost = QStringLiteral("verbalon.example");
+inline const QString kUpdateFilePath = QStringLiteral("/files_rec/update.txt");
+
 } // namespace vb::settings

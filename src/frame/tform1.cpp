@@ -163,5 +163,4 @@ void TForm1::ReplaceDialog1Replace() {}
 void TForm1::N20Click() {}
 void TForm1::N23Click() { FindDialog1Find(); }
 void TForm1::N24Click() {}
-void TForm1::N13Click() {}
 

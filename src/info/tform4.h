@@ -4,9 +4,14 @@
 
 #include "ui_tform4.h"
 
-// Its controls are its fields, as laid out in its .ui file.
+// The author window: the author's note, greyed, and "Закрыть".
 class TForm4 : public QWidget, public Ui::TForm4 {
     Q_OBJECT
 public:
     explicit TForm4(QWidget* parent = nullptr);
+
+    void Button1Click();
+
+protected:
+    void showEvent(QShowEvent* event) override;
 };

@@ -4,7 +4,8 @@
 
 #include "ui_tform5.h"
 
-// Its controls are its fields, as laid out in its .ui file.
+// The help window: the help text in an editable memo that keeps its place and size when the
+// window is resized.
 class TForm5 : public QWidget, public Ui::TForm5 {
     Q_OBJECT
 public:
