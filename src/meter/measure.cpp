@@ -1,0 +1,105 @@
+#include "meter/measure.h"
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_set>
+
+namespace vb::meter {
+
+namespace {
+
+// The words that shingles are made of.
+std::vector<const Word*> contentWords(const TextWords& text)
+{
+    std::vector<const Word*> words;
+    words.reserve(text.words.size());
+    for (const Word& w : text.words) {
+        if (!w.function)
+            words.push_back(&w);
+    }
+    return words;
+}
+
+std::uint64_t mix(std::uint64_t x)
+{
+    x ^= x >> 30;
+    x *= 0xbf58476d1ce4e5b9ULL;
+    x ^= x >> 27;
+    x *= 0x94d049bb133111ebULL;
+    x ^= x >> 31;
+    return x;
+}
+
+// The hash of the shingle of `n` words from `first`; order matters.
+std::uint64_t shingleHash(const Word* const* first, int n)
+{
+    std::uint64_t h = 0x9e3779b97f4a7c15ULL;
+    for (int i = 0; i < n; ++i)
+        h = mix(h ^ first[i]->stem) + std::uint64_t(i);
+    return h;
+}
+
+struct Identity {
+    std::size_t operator()(std::uint64_t h) const noexcept { return std::size_t(h); }
+};
+
+} // namespace
+
+double uniquenessPercent(qsizetype unique, qsizetype total)
+{
+    if (total <= 0)
+        return 0.0;
+    double tenths = std::round(1000.0 * double(unique) / double(total));
+    if (unique < total)
+        tenths = std::min(tenths, 999.0);
+    if (unique > 0)
+        tenths = std::max(tenths, 1.0);
+    return tenths / 10.0;
+}
+
+Comparison compare(const TextWords& source, const TextWords& rewrite, int shingle)
+{
+    const int n = std::clamp(shingle, kMinShingle, kMaxShingle);
+    Comparison result;
+    result.shingle = n;
+    const std::vector<const Word*> ours = contentWords(rewrite);
+    if (qsizetype(ours.size()) < n)
+        return result;
+
+    // Shingle hashes are 64 bits; two different shingles share one with a chance of about
+    // one in 10^10 for texts of a million words.
+    const std::vector<const Word*> theirs = contentWords(source);
+    std::unordered_set<std::uint64_t, Identity> sourceShingles;
+    if (qsizetype(theirs.size()) >= n) {
+        sourceShingles.reserve(theirs.size() - n + 1);
+        for (std::size_t i = 0; i + n <= theirs.size(); ++i)
+            sourceShingles.insert(shingleHash(&theirs[i], n));
+    }
+
+    result.shingles = qsizetype(ours.size()) - n + 1;
+    for (std::size_t i = 0; i + n <= ours.size(); ++i) {
+        if (!sourceShingles.contains(shingleHash(&ours[i], n))) {
+            ++result.uniqueShingles;
+            continue;
+        }
+        const qsizetype start = ours[i]->start;
+        const qsizetype end = ours[i + n - 1]->end;
+        if (!result.fragments.empty()) {
+            Fragment& last = result.fragments.back();
+            if (start <= last.start + last.length) {
+                last.length = std::max(last.length, end - last.start);
+                continue;
+            }
+        }
+        result.fragments.push_back(Fragment{start, end - start});
+    }
+    result.uniqueness = uniquenessPercent(result.uniqueShingles, result.shingles);
+    return result;
+}
+
+Comparison compare(Lexicon& lexicon, QStringView source, QStringView rewrite, int shingle)
+{
+    return compare(lexicon.words(source), lexicon.words(rewrite), shingle);
+}
+
+} // namespace vb::meter
