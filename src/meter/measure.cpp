@@ -45,6 +45,26 @@ struct Identity {
 
 } // namespace
 
+std::vector<TextPosition> fragmentPositions(QStringView text, const std::vector<Fragment>& fragments)
+{
+    std::vector<TextPosition> positions;
+    positions.reserve(fragments.size());
+    TextPosition at;
+    qsizetype i = 0;
+    for (const Fragment& f : fragments) {
+        for (; i < f.start && i < text.size(); ++i) {
+            if (text[i] == u'\n') {
+                ++at.line;
+                at.column = 1;
+            } else if (!(text[i].isLowSurrogate() && i > 0 && text[i - 1].isHighSurrogate())) {
+                ++at.column;
+            }
+        }
+        positions.push_back(at);
+    }
+    return positions;
+}
+
 double uniquenessPercent(qsizetype unique, qsizetype total)
 {
     if (total <= 0)

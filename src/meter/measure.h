@@ -30,6 +30,17 @@ struct Comparison {
     std::vector<Fragment> fragments;
 };
 
+// Where a fragment starts: its line and column, both counted from 1; a column counts
+// characters (Unicode code points), a line ends at '\n'.
+struct TextPosition {
+    qsizetype line = 1;
+    qsizetype column = 1;
+    friend bool operator==(const TextPosition&, const TextPosition&) = default;
+};
+
+// The positions of the fragments' starts in `text`, in one pass over the text.
+std::vector<TextPosition> fragmentPositions(QStringView text, const std::vector<Fragment>& fragments);
+
 // The share in percent, to one decimal, rounded to the nearest tenth but never to 100.0 while
 // a shingle matches nor to 0.0 while one is unique.
 double uniquenessPercent(qsizetype unique, qsizetype total);
