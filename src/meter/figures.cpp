@@ -9,30 +9,31 @@ namespace vb::meter {
 
 namespace {
 
+struct FormTally {
+    std::int32_t form = 0;
+    qsizetype count = 0; // first use: the order of the tallies
+};
+
 struct StemTally {
     qsizetype count = 0;
     std::size_t firstUse = 0;
-    QHash<std::int32_t, qsizetype> forms; // spelling -> words with it
+    std::vector<FormTally> forms; // in order of first use; a stem has a few spellings
 };
 
-// The spelling used most often, ties to the one used first (the lowest form index, as forms
-// are numbered in order of first use).
-std::int32_t mostFrequentForm(const QHash<std::int32_t, qsizetype>& forms)
+// The spelling used most often, ties to the one used first.
+std::int32_t mostFrequentForm(const std::vector<FormTally>& forms)
 {
-    std::int32_t best = -1;
-    qsizetype bestCount = 0;
-    for (auto it = forms.cbegin(); it != forms.cend(); ++it) {
-        if (it.value() > bestCount || (it.value() == bestCount && it.key() < best)) {
-            best = it.key();
-            bestCount = it.value();
-        }
+    const FormTally* best = &forms.front();
+    for (const FormTally& f : forms) {
+        if (f.count > best->count)
+            best = &f;
     }
-    return best;
+    return best->form;
 }
 
 } // namespace
 
-Figures figures(const TextWords& text)
+Figures figures(const TextWords& text, const Lexicon& lexicon)
 {
     Figures f;
     f.words = qsizetype(text.words.size());
@@ -49,7 +50,10 @@ Figures figures(const TextWords& text)
             it->firstUse = i;
         }
         ++it->count;
-        ++it->forms[w.form];
+        auto form = std::find_if(it->forms.begin(), it->forms.end(), [&w](const FormTally& f) { return f.form == w.form; });
+        if (form == it->forms.end())
+            form = it->forms.insert(form, FormTally{w.form, 0});
+        ++form->count;
     }
     f.distinctStems = stems.size();
     if (f.words == 0)
@@ -66,7 +70,7 @@ Figures figures(const TextWords& text)
     });
     qsizetype topWords = 0;
     for (std::size_t i = 0; i < shown; ++i) {
-        f.top.push_back(StemCount{text.forms[std::size_t(mostFrequentForm(order[i]->forms))], order[i]->count});
+        f.top.push_back(StemCount{lexicon.spelling(mostFrequentForm(order[i]->forms)).toString(), order[i]->count});
         topWords += order[i]->count;
     }
     if (!f.top.empty()) {

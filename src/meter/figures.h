@@ -33,6 +33,7 @@ struct Figures {
     std::optional<double> academicNausea;
 };
 
-Figures figures(const TextWords& text);
+// The figures of words that `lexicon` split.
+Figures figures(const TextWords& text, const Lexicon& lexicon);
 
 } // namespace vb::meter

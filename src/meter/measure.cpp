@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <unordered_set>
 
 namespace vb::meter {
 
@@ -39,8 +38,45 @@ std::uint64_t shingleHash(const Word* const* first, int n)
     return h;
 }
 
-struct Identity {
-    std::size_t operator()(std::uint64_t h) const noexcept { return std::size_t(h); }
+// A set of shingle hashes, open addressing in one block: no allocation per shingle.
+class HashSet {
+public:
+    explicit HashSet(std::size_t count)
+    {
+        std::size_t size = 16;
+        while (size < 2 * count)
+            size *= 2;
+        slots_.assign(size, 0);
+        mask_ = size - 1;
+    }
+    void insert(std::uint64_t h)
+    {
+        if (h == kEmpty) {
+            hasEmpty_ = true;
+            return;
+        }
+        std::size_t i = std::size_t(h) & mask_;
+        while (slots_[i] != kEmpty && slots_[i] != h)
+            i = (i + 1) & mask_;
+        slots_[i] = h;
+    }
+    bool contains(std::uint64_t h) const
+    {
+        if (h == kEmpty)
+            return hasEmpty_;
+        for (std::size_t i = std::size_t(h) & mask_;; i = (i + 1) & mask_) {
+            if (slots_[i] == h)
+                return true;
+            if (slots_[i] == kEmpty)
+                return false;
+        }
+    }
+
+private:
+    static constexpr std::uint64_t kEmpty = 0;
+    std::vector<std::uint64_t> slots_;
+    std::size_t mask_ = 0;
+    bool hasEmpty_ = false;
 };
 
 } // namespace
@@ -89,9 +125,8 @@ Comparison compare(const TextWords& source, const TextWords& rewrite, int shingl
     // Shingle hashes are 64 bits; two different shingles share one with a chance of about
     // one in 10^10 for texts of a million words.
     const std::vector<const Word*> theirs = contentWords(source);
-    std::unordered_set<std::uint64_t, Identity> sourceShingles;
+    HashSet sourceShingles(theirs.size());
     if (qsizetype(theirs.size()) >= n) {
-        sourceShingles.reserve(theirs.size() - n + 1);
         for (std::size_t i = 0; i + n <= theirs.size(); ++i)
             sourceShingles.insert(shingleHash(&theirs[i], n));
     }

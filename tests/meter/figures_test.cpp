@@ -70,7 +70,7 @@ TEST(Figures, Cases)
     Lexicon lexicon;
     for (const Case& row : kCases) {
         SCOPED_TRACE(row.what);
-        const Figures f = figures(lexicon.words(QStringView(row.text)));
+        const Figures f = figures(lexicon.words(QStringView(row.text)), lexicon);
         EXPECT_EQ(f.words, row.words);
         EXPECT_EQ(f.functionWords, row.functionWords);
         EXPECT_EQ(f.distinctStems, row.distinctStems);

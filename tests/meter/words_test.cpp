@@ -10,20 +10,12 @@ using namespace vb::meter;
 
 namespace {
 
-QStringList spellings(const TextWords& t)
-{
-    QStringList out;
-    for (const Word& w : t.words)
-        out.append(t.forms[std::size_t(w.form)]);
-    return out;
-}
-
-QStringList functionWords(const TextWords& t)
+QStringList spellings(const Lexicon& lexicon, const TextWords& t, bool onlyFunctionWords = false)
 {
     QStringList out;
     for (const Word& w : t.words) {
-        if (w.function)
-            out.append(t.forms[std::size_t(w.form)]);
+        if (w.function || !onlyFunctionWords)
+            out.append(lexicon.spelling(w.form).toString());
     }
     return out;
 }
@@ -60,8 +52,8 @@ TEST(Words, SplitsTextsIntoWords)
     for (const Split& row : kSplits) {
         SCOPED_TRACE(row.what);
         const TextWords t = lexicon.words(QStringView(row.text));
-        EXPECT_EQ(spellings(t), row.words);
-        EXPECT_EQ(functionWords(t), row.functionWords);
+        EXPECT_EQ(spellings(lexicon, t), row.words);
+        EXPECT_EQ(spellings(lexicon, t, true), row.functionWords);
     }
 }
 
@@ -72,17 +64,43 @@ TEST(Words, OffsetsAreThoseOfTheWordsInTheText)
     const TextWords t = lexicon.words(text);
     ASSERT_EQ(t.words.size(), 3u);
     for (const Word& w : t.words)
-        EXPECT_EQ(text.sliced(w.start, w.end - w.start).toLower(), t.forms[std::size_t(w.form)]);
+        EXPECT_EQ(text.sliced(w.start, w.end - w.start).toLower(), lexicon.spelling(w.form));
     EXPECT_EQ(t.words[0].start, 2);
     EXPECT_EQ(t.words[1].start, 9);
     EXPECT_EQ(t.words[2].start, 16); // after the two code units of the emoji
 }
 
-TEST(Words, EachSpellingIsRecordedOnce)
+TEST(Words, EachSpellingIsRecordedOnceForAllTexts)
 {
     Lexicon lexicon;
     const TextWords t = lexicon.words(u"кот Кот КОТ кота"_qs);
-    EXPECT_EQ(t.forms, (std::vector<QString>{u"кот"_qs, u"кота"_qs}));
+    ASSERT_EQ(t.words.size(), 4u);
+    EXPECT_EQ(t.words[0].form, t.words[1].form);
+    EXPECT_EQ(t.words[0].form, t.words[2].form);
+    EXPECT_NE(t.words[0].form, t.words[3].form);
+    EXPECT_EQ(lexicon.spellings(), 2);
+
+    const TextWords again = lexicon.words(u"Кота кот"_qs);
+    EXPECT_EQ(lexicon.spellings(), 2);
+    EXPECT_EQ(again.words[0].form, t.words[3].form);
+    EXPECT_EQ(again.words[1].form, t.words[0].form);
+}
+
+// Thousands of spellings, so that the table of spellings grows several times.
+TEST(Words, ManySpellingsKeepTheirOwnForms)
+{
+    Lexicon lexicon;
+    QString text;
+    for (int i = 0; i < 5000; ++i)
+        text += u"слово"_qs + QString::number(i, 36) + u' ';
+    const TextWords t = lexicon.words(text);
+    ASSERT_EQ(t.words.size(), 5000u);
+    for (const Word& w : t.words)
+        ASSERT_EQ(lexicon.spelling(w.form), QStringView(text).sliced(w.start, w.end - w.start));
+    const TextWords again = lexicon.words(text);
+    EXPECT_EQ(lexicon.spellings(), 5000);
+    for (std::size_t i = 0; i < t.words.size(); ++i)
+        ASSERT_EQ(again.words[i].form, t.words[i].form);
 }
 
 struct StemPair {
