@@ -1,4 +1,5 @@
 #include "meter/measure.h"
+#include "meter/session.h"
 
 #include <gtest/gtest.h>
 
@@ -166,4 +167,26 @@ TEST(Measure, UniquenessRoundsToATenthButNeverToAWholeAnswerItIsNot)
         SCOPED_TRACE(row.what);
         EXPECT_DOUBLE_EQ(uniquenessPercent(row.unique, row.total), row.percent);
     }
+}
+
+// The window measures again after every pause in typing: only a text that changed is split.
+TEST(Session, SplitsOnlyTheTextsThatChanged)
+{
+    Session session;
+    const QString source = u"Осенний лес встретил путников густым туманом"_qs;
+    const QString first = u"Осенний лес встретил путников холодным туманом"_qs;
+    const QString second = u"Весенний лес встретил путников густым туманом"_qs;
+
+    // 6 words, 3 shingles; the last two hold "холодным"
+    EXPECT_EQ(session.measure(source, first, 4).comparison.uniqueness, 66.7);
+    EXPECT_EQ(session.splits(), 2);
+    const auto three = session.measure(source, first, 3);
+    EXPECT_EQ(session.splits(), 2);
+    EXPECT_EQ(three.comparison.shingle, 3);
+    EXPECT_EQ(three.comparison.uniqueness, 50.0); // 2 of 4
+    const auto changed = session.measure(source, second, 4);
+    EXPECT_EQ(session.splits(), 3);
+    EXPECT_EQ(changed.comparison.uniqueness, 33.3); // the first of 3 holds "весенний"
+    EXPECT_EQ(changed.rewrite.words, 6);
+    EXPECT_EQ(changed.source.words, 6);
 }
