@@ -1,6 +1,7 @@
 // verbalon-compare: how unique a rewrite is against its source, for text files.
 #include "base/failure.h"
 #include "base/textcodec.h"
+#include "base/version.h"
 #include "meter/measure.h"
 #include "panes/textfile.h"
 
@@ -107,10 +108,12 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("verbalon-compare"));
+    QCoreApplication::setApplicationVersion(QString::fromLatin1(vb::kVersion));
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QString::fromUtf8(kDescription));
     const QCommandLineOption help = parser.addHelpOption();
+    const QCommandLineOption version = parser.addVersionOption();
     const QCommandLineOption shingle(QStringLiteral("shingle"),
                                      QStringLiteral("words in a shingle, %1 to %2 (default %3)")
                                          .arg(vb::meter::kMinShingle)
@@ -127,6 +130,10 @@ int main(int argc, char** argv)
         return usageError(parser.errorText(), parser);
     if (parser.isSet(help)) {
         std::fputs(parser.helpText().toLocal8Bit().constData(), stdout);
+        return 0;
+    }
+    if (parser.isSet(version)) {
+        std::printf("verbalon-compare %s\n", vb::kVersion);
         return 0;
     }
     const QStringList files = parser.positionalArguments();

@@ -81,6 +81,26 @@ private:
 
 } // namespace
 
+Fragment followChanges(Fragment fragment, const std::vector<TextChange>& changes)
+{
+    qsizetype start = fragment.start;
+    qsizetype end = fragment.start + fragment.length;
+    for (const TextChange& c : changes) {
+        // A boundary inside or at the edges of the replaced characters goes to the outside of
+        // the new ones: a start after them, an end before them.
+        const auto follow = [&c](qsizetype at, bool isEnd) {
+            if (at < c.position)
+                return at;
+            if (at > c.position + c.removed)
+                return at + c.added - c.removed;
+            return isEnd ? c.position : c.position + c.added;
+        };
+        start = follow(start, false);
+        end = std::max(start, follow(end, true));
+    }
+    return Fragment{start, end - start};
+}
+
 std::vector<TextPosition> fragmentPositions(QStringView text, const std::vector<Fragment>& fragments)
 {
     std::vector<TextPosition> positions;

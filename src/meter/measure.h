@@ -30,6 +30,18 @@ struct Comparison {
     std::vector<Fragment> fragments;
 };
 
+// A change of a text: `removed` characters at `position` replaced by `added` new ones.
+struct TextChange {
+    qsizetype position = 0;
+    qsizetype removed = 0;
+    qsizetype added = 0;
+};
+
+// Where a fragment stands after the changes, applied in order: it moves with the text before
+// it, and shrinks where its own characters were removed (to nothing, at the change, when all
+// were); text put in at its ends stays outside it.
+Fragment followChanges(Fragment fragment, const std::vector<TextChange>& changes);
+
 // Where a fragment starts: its line and column, both counted from 1; a column counts
 // characters (Unicode code points), a line ends at '\n'.
 struct TextPosition {

@@ -59,6 +59,10 @@ void TFormMeter::setPanes(vb::PaneEdit* source, vb::PaneEdit* rewrite)
     rewrite_ = rewrite;
     for (vb::PaneEdit* pane : {source, rewrite})
         connect(pane->document(), &QTextDocument::contentsChanged, this, [this] { PaneChange(); });
+    connect(rewrite->document(), &QTextDocument::contentsChange, this, [this](int at, int removed, int added) {
+        if (isVisible())
+            changes_.push_back(vb::meter::TextChange{at, removed, added});
+    });
 }
 
 void TFormMeter::showEvent(QShowEvent* e)

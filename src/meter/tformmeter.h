@@ -2,7 +2,6 @@
 
 #include "meter/session.h"
 
-#include <QTextCursor>
 #include <QTimer>
 #include <QWidget>
 
@@ -51,8 +50,10 @@ private:
     vb::PaneEdit* rewrite_ = nullptr;
     QTimer timer_;
     vb::meter::Session session_;
-    // The matching fragments of the right pane as selections; they follow its edits until
-    // the next measure.
-    std::vector<QTextCursor> fragments_;
+    // The matching fragments of the right pane as measured, and the changes of that pane since
+    // (a fragment is found again by following them): a cursor a fragment would be kept up to
+    // date by the document at every keystroke.
+    std::vector<vb::meter::Fragment> fragments_;
+    std::vector<vb::meter::TextChange> changes_;
     int measurements_ = 0;
 };

@@ -53,16 +53,12 @@ void TFormMeter::measureNow()
 
     LabelUniqueness->setText(r.comparison.uniqueness ? number(r.comparison.uniqueness, 1) + QStringLiteral(" %")
                                                      : QStringLiteral("—"));
-    fragments_.clear();
-    fragments_.reserve(r.comparison.fragments.size());
+    fragments_ = r.comparison.fragments;
+    changes_.clear();
     ListFragments->clear();
-    const auto positions = vb::meter::fragmentPositions(rewrite, r.comparison.fragments);
-    for (std::size_t i = 0; i < r.comparison.fragments.size(); ++i) {
-        const vb::meter::Fragment& f = r.comparison.fragments[i];
-        QTextCursor c(rewrite_->document());
-        c.setPosition(int(f.start));
-        c.setPosition(int(f.start + f.length), QTextCursor::KeepAnchor);
-        fragments_.push_back(c);
+    const auto positions = vb::meter::fragmentPositions(rewrite, fragments_);
+    for (std::size_t i = 0; i < fragments_.size(); ++i) {
+        const vb::meter::Fragment& f = fragments_[i];
         ListFragments->addItem(fragmentCaption(positions[i], QStringView(rewrite).sliced(f.start, f.length)));
     }
     LabelFragments->setText(QStringLiteral("Совпадающие фрагменты правого окна: %1").arg(fragments_.size()));

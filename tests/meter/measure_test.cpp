@@ -190,3 +190,36 @@ TEST(Session, SplitsOnlyTheTextsThatChanged)
     EXPECT_EQ(changed.rewrite.words, 6);
     EXPECT_EQ(changed.source.words, 6);
 }
+
+struct Follow {
+    const char* what;
+    std::vector<TextChange> changes;
+    Fragment after;
+};
+
+// The fragment [10, 20) of a text, after changes.
+const Follow kFollow[] = {
+    {"no change leaves it", {}, {10, 10}},
+    {"text put in before it moves it on", {{3, 0, 5}}, {15, 10}},
+    {"text removed before it moves it back", {{2, 4, 0}}, {6, 10}},
+    {"text replaced before it moves it by the difference", {{0, 3, 1}}, {8, 10}},
+    {"text put in right at its start stays outside", {{10, 0, 2}}, {12, 10}},
+    {"text put in right at its end stays outside", {{20, 0, 2}}, {10, 10}},
+    {"changes after it leave it", {{25, 3, 9}}, {10, 10}},
+    {"text put in inside it widens it", {{15, 0, 3}}, {10, 13}},
+    {"text removed inside it narrows it", {{12, 4, 0}}, {10, 6}},
+    {"removing its head keeps the rest", {{5, 8, 0}}, {5, 7}},
+    {"replacing its tail keeps the head only", {{15, 10, 4}}, {10, 5}},
+    {"removing all of it leaves nothing where it was", {{8, 14, 0}}, {8, 0}},
+    {"replacing all of it leaves nothing after the new text", {{10, 10, 3}}, {13, 0}},
+    {"a typed letter and its Backspace leave it where it was", {{4, 0, 1}, {4, 1, 0}}, {10, 10}},
+    {"changes apply in order", {{0, 0, 10}, {25, 2, 0}}, {20, 8}},
+};
+
+TEST(Measure, FragmentsFollowTheChangesOfTheirText)
+{
+    for (const Follow& row : kFollow) {
+        SCOPED_TRACE(row.what);
+        EXPECT_EQ(followChanges(Fragment{10, 10}, row.changes), row.after);
+    }
+}

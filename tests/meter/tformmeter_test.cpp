@@ -160,6 +160,28 @@ TEST_F(MeterWindow, ChoosingAFragmentSelectsItInTheRightPane)
     EXPECT_TRUE(QTest::qWaitFor([] { return Form1->Memo2->hasFocus(); }));
 }
 
+// Chosen before the pause after an edit is over, the fragment is found where the edit moved it.
+TEST_F(MeterWindow, AFragmentChosenRightAfterAnEditIsFoundWhereTheEditMovedIt)
+{
+    Form1->Memo1->setWholeText(kSource);
+    Form1->Memo2->setWholeText(u"Вчера старый рыбак каждое утро выходил в море на маленькой лодке."_qs);
+    open();
+    ASSERT_EQ(FormMeter->ListFragments->count(), 1);
+    const int before = FormMeter->measurements();
+    Form1->Memo2->setSelStart(0);
+    Form1->Memo2->replaceSelection(u"Ещё "_qs);
+    Form1->Memo2->setSelStart(Form1->Memo2->textLength() - 1);
+    Form1->Memo2->setSelLength(1);
+    Form1->Memo2->replaceSelection(u"!"_qs);
+
+    QListWidgetItem* item = FormMeter->ListFragments->item(0);
+    QTest::mouseClick(FormMeter->ListFragments->viewport(), Qt::LeftButton, {},
+                      FormMeter->ListFragments->visualItemRect(item).center());
+    ASSERT_EQ(FormMeter->measurements(), before);
+    EXPECT_EQ(Form1->Memo2->textCursor().selectedText(),
+              u"старый рыбак каждое утро выходил в море на маленькой лодке"_qs);
+}
+
 TEST_F(MeterWindow, EnterOnAFragmentChoosesItToo)
 {
     Form1->Memo1->setWholeText(kSource);

@@ -157,8 +157,12 @@ TEST_F(CompareTool, WrongUsageShowsTheUsageAndEndsWithStatus2)
     }
 }
 
-TEST_F(CompareTool, HelpGoesToStandardOutput)
+TEST_F(CompareTool, VersionAndHelpGoToStandardOutput)
 {
+    const ToolRun v = run({"--version"});
+    EXPECT_EQ(v.exitCode, 0);
+    EXPECT_EQ(v.out, "verbalon-compare " VB_VERSION "\n");
+
     const ToolRun r = run({"--help"});
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_TRUE(r.out.contains("--shingle <N>"));
