@@ -20,7 +20,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QKeyEvent>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -38,12 +37,10 @@ double threadSeconds()
     return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
 }
 
-void press(QWidget* w, int key, const QString& text)
+// A key pressed and released, then what the event loop has to do (relayout, repaint).
+void press(QWidget* w, Qt::Key key, const QString& text)
 {
-    QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier, text);
-    QApplication::sendEvent(w, &down);
-    QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier, text);
-    QApplication::sendEvent(w, &up);
+    QTest::sendKeyEvent(QTest::Click, w, key, text, Qt::NoModifier);
     QApplication::processEvents();
 }
 
