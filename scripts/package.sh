@@ -27,6 +27,7 @@ expected=(
   ./usr/bin/verbalon
   ./usr/bin/verbalon-synonymize
   ./usr/bin/verbalon-mkdict
+  ./usr/bin/verbalon-compare
   ./usr/share/verbalon/Voc.txt
   ./usr/share/applications/$id.desktop
   ./usr/share/metainfo/$id.metainfo.xml

@@ -9,6 +9,7 @@ packages=(
   qt6-webengine-dev libgl-dev
   libcurl4-openssl-dev
   libhunspell-dev hunspell-ru hunspell-en-us mythes-ru
+  libstemmer-dev
   fonts-liberation
   libgtest-dev libbenchmark-dev hyperfine
   xvfb xauth

@@ -88,6 +88,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
     connect(N13, &QAction::triggered, this, guarded([this] { N13Click(); }));
     connect(N9, &QAction::triggered, this, guarded([this] { N9Click(); }));
     connect(N10, &QAction::triggered, this, guarded([this] { N10Click(); }));
+    connect(N25, &QAction::triggered, this, guarded([this] { N25Click(); }));
 
     Memo1->setFocus(Qt::OtherFocusReason);
 }

@@ -49,6 +49,7 @@ public:
     void N13Click();
     void N9Click();
     void N10Click();
+    void N25Click();
 
     // Dialogs of the window, built at their first use (building them costs more than the
     // rest of start-up); each keeps its settings and last choice between uses.

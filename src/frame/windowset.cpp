@@ -4,6 +4,7 @@
 #include "info/tform3.h"
 #include "info/tform4.h"
 #include "info/tform5.h"
+#include "meter/tformmeter.h"
 #include "spelling/tform7.h"
 #include "spelling/tfrspellcheck.h"
 #include "synonymizer/tform6.h"
@@ -19,6 +20,7 @@ TForm5* Form5 = nullptr;
 TForm6* Form6 = nullptr;
 TForm7* Form7 = nullptr;
 TfrSpellCheck* frSpellCheck = nullptr;
+TFormMeter* FormMeter = nullptr;
 
 namespace vb {
 
@@ -37,10 +39,14 @@ void createWindowSet()
     Form7 = new TForm7;
     runGuarded([] { Form7->FormCreate(); });
     frSpellCheck = new TfrSpellCheck;
+    FormMeter = new TFormMeter;
+    FormMeter->setPanes(Form1->Memo1, Form1->Memo2);
 }
 
 void destroyWindowSet()
 {
+    delete FormMeter;
+    FormMeter = nullptr;
     delete frSpellCheck;
     frSpellCheck = nullptr;
     delete Form7;

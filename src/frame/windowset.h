@@ -8,6 +8,7 @@ class TForm5;
 class TForm6;
 class TForm7;
 class TfrSpellCheck;
+class TFormMeter;
 
 // The window set: one instance of each window, created hidden at start-up, living to exit.
 // windowset.cpp is the one place that knows every window.
@@ -19,6 +20,8 @@ extern TForm5* Form5;
 extern TForm6* Form6;
 extern TForm7* Form7;
 extern TfrSpellCheck* frSpellCheck;
+// "Анализ рерайта", opened from the main menu.
+extern TFormMeter* FormMeter;
 
 namespace vb {
 

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "meter/figures.h"
+#include "meter/measure.h"
+#include "meter/words.h"
+
+#include <QString>
+
+namespace vb::meter {
+
+// The measure of a source against its rewrite, repeated as the user edits them: the words and
+// figures of each text are kept, so that a new measure splits only a text that changed, and
+// stems only spellings it has not met before.
+class Session {
+public:
+    struct Result {
+        Comparison comparison;
+        Figures source;
+        Figures rewrite;
+    };
+
+    Result measure(const QString& source, const QString& rewrite, int shingle);
+    // How many texts it has split into words so far.
+    int splits() const { return splits_; }
+
+private:
+    struct Text {
+        QString text;
+        TextWords words;
+        Figures figures;
+        bool done = false;
+    };
+    const Text& analyse(Text& slot, const QString& text);
+
+    Lexicon lexicon_;
+    Text source_;
+    Text rewrite_;
+    int splits_ = 0;
+};
+
+} // namespace vb::meter

@@ -1,0 +1,294 @@
+#include "meter/words.h"
+
+#include "base/failure.h"
+
+#include <QFile>
+#include <QHash>
+#include <QTextBoundaryFinder>
+
+#include <algorithm>
+#include <string>
+
+#include <libstemmer.h>
+
+namespace vb::meter {
+
+namespace {
+
+// The lists are compiled into the program, so it finds them in any working folder.
+const char* const kFunctionWordLists[] = {":/meter/function_words_ru.txt", ":/meter/function_words_en.txt"};
+
+QSet<QString> loadFunctionWords()
+{
+    QSet<QString> words;
+    for (const char* name : kFunctionWordLists) {
+        QFile file(QString::fromLatin1(name));
+        if (!file.open(QIODevice::ReadOnly))
+            throw Failure(QStringLiteral("Cannot open file \"%1\". %2").arg(file.fileName(), file.errorString()));
+        const QString text = QString::fromUtf8(file.readAll());
+        for (QStringView line : QStringView(text).split(u'\n')) {
+            line = line.trimmed();
+            if (!line.isEmpty() && !line.startsWith(u'#'))
+                words.insert(Lexicon::fold(line));
+        }
+    }
+    return words;
+}
+
+const QSet<QString>& functionWords()
+{
+    static const QSet<QString> words = loadFunctionWords();
+    return words;
+}
+
+// Lower-cases a segment into `out` and tells whether it holds a letter or a digit. Plain
+// Latin and Russian letters take a short way; everything else goes through QChar.
+bool lowerWord(QStringView segment, std::u16string& out)
+{
+    const qsizetype n = segment.size();
+    if (qsizetype(out.size()) < 2 * n)
+        out.resize(std::size_t(2 * n)); // a lower-case letter may take two code units
+    char16_t* o = out.data();
+    bool word = false;
+    for (qsizetype i = 0; i < n; ++i) {
+        char32_t c = segment[i].unicode();
+        if (c < 0x80) {
+            if (c >= u'A' && c <= u'Z') {
+                c += 0x20;
+                word = true;
+            } else {
+                word = word || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9');
+            }
+            *o++ = char16_t(c);
+            continue;
+        }
+        if (c >= 0x410 && c <= 0x44F) { // А..я
+            *o++ = char16_t(c < 0x430 ? c + 0x20 : c);
+            word = true;
+            continue;
+        }
+        if (QChar::isHighSurrogate(c) && i + 1 < n && segment[i + 1].isLowSurrogate())
+            c = QChar::surrogateToUcs4(char16_t(c), segment[++i].unicode());
+        word = word || QChar::isLetter(c) || QChar::isDigit(c);
+        c = QChar::toLower(c);
+        if (QChar::requiresSurrogates(c)) {
+            *o++ = QChar::highSurrogate(c);
+            *o++ = QChar::lowSurrogate(c);
+        } else {
+            *o++ = char16_t(c);
+        }
+    }
+    out.resize(std::size_t(o - out.data()));
+    return word;
+}
+
+enum class Script { Cyrillic, Latin, Other };
+
+// The script of the word's first letter decides its stemmer.
+Script scriptOf(QStringView word)
+{
+    const qsizetype n = word.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        char32_t c = word[i].unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < n && word[i + 1].isLowSurrogate())
+            c = QChar::surrogateToUcs4(char16_t(c), word[++i].unicode());
+        if (!QChar::isLetter(c))
+            continue;
+        const QChar::Script s = QChar::script(c);
+        return s == QChar::Script_Cyrillic ? Script::Cyrillic : s == QChar::Script_Latin ? Script::Latin : Script::Other;
+    }
+    return Script::Other;
+}
+
+// Short spellings: a plain loop beats a call to memcmp.
+bool equalUnits(const char16_t* a, const char16_t* b, qsizetype n)
+{
+    for (qsizetype i = 0; i < n; ++i) {
+        if (a[i] != b[i])
+            return false;
+    }
+    return true;
+}
+
+// UTF-8 of a word, as the stemmers take it; a lone surrogate becomes U+FFFD.
+void toUtf8(QStringView word, std::string& out)
+{
+    out.clear();
+    const qsizetype n = word.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        char32_t c = word[i].unicode();
+        if (QChar::isSurrogate(c)) {
+            if (QChar::isHighSurrogate(c) && i + 1 < n && word[i + 1].isLowSurrogate())
+                c = QChar::surrogateToUcs4(char16_t(c), word[++i].unicode());
+            else
+                c = 0xFFFD;
+        }
+        if (c < 0x80) {
+            out += char(c);
+        } else if (c < 0x800) {
+            out += char(0xC0 | (c >> 6));
+            out += char(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            out += char(0xE0 | (c >> 12));
+            out += char(0x80 | ((c >> 6) & 0x3F));
+            out += char(0x80 | (c & 0x3F));
+        } else {
+            out += char(0xF0 | (c >> 18));
+            out += char(0x80 | ((c >> 12) & 0x3F));
+            out += char(0x80 | ((c >> 6) & 0x3F));
+            out += char(0x80 | (c & 0x3F));
+        }
+    }
+}
+
+sb_stemmer* newStemmer(const char* language)
+{
+    sb_stemmer* s = sb_stemmer_new(language, "UTF_8");
+    if (!s)
+        throw Failure(QStringLiteral("Cannot start the %1 stemmer").arg(QLatin1StringView(language)));
+    return s;
+}
+
+} // namespace
+
+struct Lexicon::Stemmers {
+    sb_stemmer* russian = newStemmer("russian");
+    sb_stemmer* english = nullptr;
+    Stemmers()
+    {
+        try {
+            english = newStemmer("english");
+        } catch (...) {
+            sb_stemmer_delete(russian);
+            throw;
+        }
+    }
+    ~Stemmers()
+    {
+        sb_stemmer_delete(russian);
+        sb_stemmer_delete(english);
+    }
+
+    std::string utf8; // the word being stemmed, kept to spare an allocation a word
+
+    std::uint64_t stemId(const QString& folded)
+    {
+        toUtf8(folded, utf8);
+        sb_stemmer* s = nullptr;
+        switch (scriptOf(folded)) {
+        case Script::Cyrillic:
+            s = russian;
+            break;
+        case Script::Latin:
+            s = english;
+            break;
+        case Script::Other:
+            return qHash(QByteArrayView(utf8.data(), utf8.size()), 0);
+        }
+        const sb_symbol* stem = sb_stemmer_stem(s, reinterpret_cast<const sb_symbol*>(utf8.data()), int(utf8.size()));
+        if (!stem) // out of memory inside the stemmer: the word stands for itself
+            return qHash(QByteArrayView(utf8.data(), utf8.size()), 0);
+        return qHash(QByteArrayView(reinterpret_cast<const char*>(stem), sb_stemmer_length(s)), 0);
+    }
+};
+
+Lexicon::Lexicon() : stemmers_(std::make_unique<Stemmers>()), functionWords_(functionWords())
+{
+    // Room for the spellings of a text of some hundred kilobytes before the tables grow.
+    forms_.reserve(4096);
+    spellings_.reserve(32768);
+    grow();
+}
+
+Lexicon::~Lexicon() = default;
+
+QString Lexicon::fold(QStringView word)
+{
+    std::u16string lower;
+    lowerWord(word, lower);
+    std::replace(lower.begin(), lower.end(), u'ё', u'е');
+    return QString::fromUtf16(lower.data(), qsizetype(lower.size()));
+}
+
+QStringView Lexicon::spelling(std::int32_t form) const
+{
+    const Form& f = forms_[std::size_t(form)];
+    return QStringView(spellings_.data() + f.offset, f.length);
+}
+
+std::int32_t Lexicon::formOf(const char16_t* lower, qsizetype length)
+{
+    const std::uint64_t hash = qHash(QStringView(lower, length), 0);
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = std::size_t(hash) & mask;; i = (i + 1) & mask) {
+        const Slot& slot = slots_[i];
+        if (slot.form < 0)
+            return addForm(lower, length, hash);
+        if (slot.hash == std::uint32_t(hash)) {
+            const Form& f = forms_[std::size_t(slot.form)];
+            if (f.length == length && equalUnits(lower, spellings_.data() + f.offset, length))
+                return slot.form;
+        }
+    }
+}
+
+std::int32_t Lexicon::addForm(const char16_t* lower, qsizetype length, std::uint64_t hash)
+{
+    Form f;
+    f.offset = spellings_.size();
+    f.length = std::int32_t(length);
+    spellings_.insert(spellings_.end(), lower, lower + length);
+    folded_.assign(lower, std::size_t(length));
+    std::replace(folded_.begin(), folded_.end(), u'ё', u'е');
+    const QString folded = QString::fromRawData(reinterpret_cast<const QChar*>(folded_.data()), length);
+    f.function = isFunctionWord(folded);
+    if (!f.function)
+        f.stem = stemmers_->stemId(folded);
+    const auto id = std::int32_t(forms_.size());
+    forms_.push_back(f);
+    if (2 * forms_.size() > slots_.size())
+        grow();
+    else {
+        const std::size_t mask = slots_.size() - 1;
+        std::size_t i = std::size_t(hash) & mask;
+        while (slots_[i].form >= 0)
+            i = (i + 1) & mask;
+        slots_[i] = Slot{std::uint32_t(hash), id};
+    }
+    return id;
+}
+
+// Doubles the slots and places every form again.
+void Lexicon::grow()
+{
+    std::vector<Slot> slots(std::max<std::size_t>(8192, 2 * slots_.size()));
+    const std::size_t mask = slots.size() - 1;
+    for (std::size_t id = 0; id < forms_.size(); ++id) {
+        const std::uint64_t hash = qHash(spelling(std::int32_t(id)), 0);
+        std::size_t i = std::size_t(hash) & mask;
+        while (slots[i].form >= 0)
+            i = (i + 1) & mask;
+        slots[i] = Slot{std::uint32_t(hash), std::int32_t(id)};
+    }
+    slots_ = std::move(slots);
+}
+
+TextWords Lexicon::words(QStringView text)
+{
+    TextWords out;
+    out.words.reserve(std::size_t(text.size() / 8));
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Word, text.data(), text.size());
+    qsizetype start = 0;
+    for (qsizetype end = finder.toNextBoundary(); end >= 0; end = finder.toNextBoundary()) {
+        const qsizetype segmentStart = start;
+        start = end;
+        if (!lowerWord(text.sliced(segmentStart, end - segmentStart), lower_))
+            continue;
+        const std::int32_t form = formOf(lower_.data(), qsizetype(lower_.size()));
+        const Form& f = forms_[std::size_t(form)];
+        out.words.push_back(Word{segmentStart, end, f.stem, form, f.function});
+    }
+    return out;
+}
+
+} // namespace vb::meter

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <QSet>
+#include <QString>
+#include <QStringView>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace vb::meter {
+
+// One word of a text: a segment between Unicode word boundaries that holds a letter or a
+// digit.
+struct Word {
+    qsizetype start = 0; // offset of its first character in the text
+    qsizetype end = 0;   // offset just past its last character
+    // Its stem, lower-cased with "ё" as "е" and reduced by the Snowball stemmer of its script;
+    // equal stems have equal ids, and different stems differ but for a 64-bit hash collision.
+    std::uint64_t stem = 0;
+    std::int32_t form = 0; // its lower-cased spelling: Lexicon::spelling(form)
+    bool function = false; // a preposition, conjunction, particle or pronoun of the lists
+};
+
+// The words of one text, in order.
+struct TextWords {
+    std::vector<Word> words;
+};
+
+// Splits texts into words and stems them: one Snowball stemmer a language (Russian for words
+// in Cyrillic, English for words in Latin letters; other words are their own stem) and the
+// program's lists of function words. It remembers every spelling it has met, so a spelling is
+// folded, looked up and stemmed once in the Lexicon's life, and the words of texts it split
+// keep their meaning as long as it lives. Used by one thread at a time.
+class Lexicon {
+public:
+    Lexicon();
+    ~Lexicon();
+    Lexicon(const Lexicon&) = delete;
+    Lexicon& operator=(const Lexicon&) = delete;
+
+    TextWords words(QStringView text);
+    // A word's spelling, lower-cased ("ё" kept).
+    QStringView spelling(std::int32_t form) const;
+    // How many spellings it has met.
+    qsizetype spellings() const { return qsizetype(forms_.size()); }
+
+    // A word's key as the lists and the stemmers see it: lower-cased, "ё" as "е".
+    static QString fold(QStringView word);
+    // Whether a folded word is on the function-word lists.
+    bool isFunctionWord(const QString& folded) const { return functionWords_.contains(folded); }
+
+private:
+    struct Form {
+        std::size_t offset = 0; // of its spelling in spellings_
+        std::int32_t length = 0;
+        bool function = false;
+        std::uint64_t stem = 0;
+    };
+    struct Slot {
+        std::uint32_t hash = 0; // the low half of the spelling's hash
+        std::int32_t form = -1; // -1: empty
+    };
+    struct Stemmers;
+
+    std::int32_t formOf(const char16_t* lower, qsizetype length);
+    std::int32_t addForm(const char16_t* lower, qsizetype length, std::uint64_t hash);
+    void grow();
+
+    std::unique_ptr<Stemmers> stemmers_;
+    const QSet<QString>& functionWords_;
+    std::vector<Form> forms_;
+    std::vector<char16_t> spellings_; // every spelling met, back to back
+    std::vector<Slot> slots_;         // open addressing over forms_, a power of two in size
+    std::u16string lower_, folded_;   // the word at hand, kept to spare an allocation a word
+};
+
+} // namespace vb::meter

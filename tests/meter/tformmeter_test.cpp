@@ -1,0 +1,262 @@
+#include "common/windowset_fixture.h"
+
+#include "frame/tform1.h"
+#include "meter/tformmeter.h"
+#include "panes/paneedit.h"
+
+#include <QMenuBar>
+#include <QScrollBar>
+
+namespace {
+
+const QString kSource = u"Старый рыбак каждое утро выходил в море на маленькой лодке."_qs;
+
+class MeterWindow : public WindowSetTest {
+protected:
+    // Opens the window with the main menu's command and waits for its first measure.
+    void open()
+    {
+        const int before = FormMeter->measurements();
+        Form1->N25->trigger();
+        ASSERT_TRUE(FormMeter->isVisible());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return FormMeter->measurements() > before; }));
+    }
+    // Waits until the window has measured again after `before` measures.
+    static bool measuredAfter(int before)
+    {
+        return QTest::qWaitFor([&] { return FormMeter->measurements() > before; });
+    }
+    static QString cell(int row, int column)
+    {
+        const QTableWidgetItem* item = FormMeter->TableFigures->item(row, column);
+        return item ? item->text() : QStringLiteral("<none>");
+    }
+    static QStringList highlighted()
+    {
+        QStringList texts;
+        for (const QTextEdit::ExtraSelection& s : Form1->Memo2->extraSelections())
+            texts.append(s.cursor.selectedText());
+        return texts;
+    }
+};
+
+TEST_F(MeterWindow, TheMenuCommandAfterTheOthersOpensIt)
+{
+    const QList<QAction*> bar = Form1->MainMenu1->actions();
+    ASSERT_EQ(bar.size(), 4);
+    EXPECT_EQ(bar[0], Form1->N1->menuAction());
+    EXPECT_EQ(bar[1], Form1->N6->menuAction());
+    EXPECT_EQ(bar[2], Form1->N8->menuAction());
+    EXPECT_EQ(bar[3], Form1->N25);
+    EXPECT_EQ(Form1->N25->text(), u"Анализ рерайта"_qs);
+
+    Form1->Memo1->setWholeText(kSource);
+    Form1->Memo2->setWholeText(u"Вчера старый рыбак каждое утро выходил в море на маленькой лодке."_qs);
+    open();
+    EXPECT_EQ(FormMeter->windowTitle(), u"Анализ рерайта"_qs);
+    // 8 words, 5 shingles, the first unique
+    EXPECT_EQ(FormMeter->LabelUniqueness->text(), u"20,0 %"_qs);
+    ASSERT_EQ(FormMeter->ListFragments->count(), 1);
+    EXPECT_EQ(FormMeter->ListFragments->item(0)->text(),
+              u"Строка 1, позиция 7: старый рыбак каждое утро выходил в море на маленькой лодке"_qs);
+}
+
+TEST_F(MeterWindow, TypingMeasuresOnceAfterTheLastKeyAndNeverWhileAKeyIsHandled)
+{
+    Form1->Memo1->setWholeText(kSource);
+    Form1->Memo2->setWholeText(u"Старый рыбак каждое утро выходил"_qs);
+    open();
+    EXPECT_EQ(FormMeter->LabelUniqueness->text(), u"0,0 %"_qs);
+    const int before = FormMeter->measurements();
+
+    Form1->Memo2->setFocus();
+    Form1->Memo2->setSelStart(Form1->Memo2->textLength());
+    // Each key is handled to its end before the next; none of them measures.
+    for (const QChar c : u" в поле на лодке"_qs) {
+        QTest::sendKeyEvent(QTest::Click, Form1->Memo2, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        EXPECT_EQ(FormMeter->measurements(), before);
+    }
+    EXPECT_EQ(FormMeter->LabelUniqueness->text(), u"0,0 %"_qs);
+
+    ASSERT_TRUE(measuredAfter(before));
+    EXPECT_EQ(FormMeter->measurements(), before + 1);
+    // старый рыбак утро выходил поле лодке: the last two shingles are new.
+    EXPECT_EQ(FormMeter->LabelUniqueness->text(), u"66,7 %"_qs);
+    EXPECT_EQ(Form1->Memo2->text(), u"Старый рыбак каждое утро выходил в поле на лодке"_qs);
+}
+
+TEST_F(MeterWindow, ChangingTheLeftPaneMeasuresToo)
+{
+    Form1->Memo1->setWholeText(kSource);
+    Form1->Memo2->setWholeText(kSource);
+    open();
+    EXPECT_EQ(FormMeter->LabelUniqueness->text(), u"0,0 %"_qs);
+    const int before = FormMeter->measurements();
+    Form1->Memo1->setWholeText(u"Совсем другой текст о погоде и природе"_qs);
+    ASSERT_TRUE(measuredAfter(before));
+    EXPECT_EQ(FormMeter->LabelUniqueness->text(), u"100,0 %"_qs);
+    EXPECT_EQ(FormMeter->ListFragments->count(), 0);
+}
+
+TEST_F(MeterWindow, ARewriteShorterThanAShingleShowsADash)
+{
+    Form1->Memo1->setWholeText(kSource);
+    Form1->Memo2->setWholeText(u"Старый рыбак"_qs);
+    open();
+    EXPECT_EQ(FormMeter->LabelUniqueness->text(), u"—"_qs);
+}
+
+TEST_F(MeterWindow, TheShingleSizeIsMeasuredAgainAtOnce)
+{
+    Form1->Memo1->setWholeText(u"Утром пошёл сильный холодный дождь"_qs);
+    Form1->Memo2->setWholeText(u"Утром пошёл сильный холодный ветер"_qs);
+    open();
+    EXPECT_EQ(FormMeter->LabelUniqueness->text(), u"50,0 %"_qs);
+    const int before = FormMeter->measurements();
+    FormMeter->SpinShingle->setFocus();
+    QTest::keyClick(FormMeter->SpinShingle, Qt::Key_Down);
+    EXPECT_EQ(FormMeter->SpinShingle->value(), 3);
+    ASSERT_TRUE(measuredAfter(before));
+    EXPECT_EQ(FormMeter->LabelUniqueness->text(), u"33,3 %"_qs);
+}
+
+TEST_F(MeterWindow, ShowsTheWordFiguresOfBothPanes)
+{
+    Form1->Memo1->setWholeText(u"Кошка ловит мышь. Кошки ловят мышей, а кошку ловит собака."_qs);
+    Form1->Memo2->setWholeText(u"и в на"_qs);
+    open();
+    const QStringList left = {u"10"_qs, u"4"_qs, u"10,0"_qs, u"1,73"_qs, u"90,0"_qs, u"кошка — 3"_qs, u"ловит — 3"_qs,
+                              u"мышь — 2"_qs, u"собака — 1"_qs, QString()};
+    const QStringList right = {u"3"_qs, u"0"_qs, u"100,0"_qs, u"—"_qs, u"—"_qs, QString()};
+    for (int row = 0; row < left.size(); ++row)
+        EXPECT_EQ(cell(row, 0), left[row]) << row;
+    for (int row = 0; row < right.size(); ++row)
+        EXPECT_EQ(cell(row, 1), right[row]) << row;
+    EXPECT_EQ(FormMeter->TableFigures->rowCount(), 15);
+}
+
+// A fragment far down the right pane: choosing it selects it there, brings it into view and
+// gives the pane the focus, so that the selection shows.
+TEST_F(MeterWindow, ChoosingAFragmentSelectsItInTheRightPane)
+{
+    QString rewrite;
+    for (int i = 0; i < 300; ++i)
+        rewrite += u"Новая строка номер %1 о другом.\n"_qs.arg(i);
+    const qsizetype start = rewrite.size() + 4;
+    rewrite += u"Там старый рыбак каждое утро выходил в море на маленькой лодке."_qs;
+    Form1->Memo1->setWholeText(kSource);
+    Form1->Memo2->setWholeText(rewrite);
+    open();
+    ASSERT_EQ(FormMeter->ListFragments->count(), 1);
+    EXPECT_EQ(Form1->Memo2->verticalScrollBar()->value(), 0);
+
+    QListWidgetItem* item = FormMeter->ListFragments->item(0);
+    QTest::mouseClick(FormMeter->ListFragments->viewport(), Qt::LeftButton, {},
+                      FormMeter->ListFragments->visualItemRect(item).center());
+    EXPECT_EQ(Form1->Memo2->selStart(), start);
+    EXPECT_EQ(Form1->Memo2->textCursor().selectedText(),
+              u"старый рыбак каждое утро выходил в море на маленькой лодке"_qs);
+    EXPECT_GT(Form1->Memo2->verticalScrollBar()->value(), 0);
+    EXPECT_TRUE(QTest::qWaitFor([] { return Form1->Memo2->hasFocus(); }));
+}
+
+// Chosen before the pause after an edit is over, the fragment is found where the edit moved it.
+TEST_F(MeterWindow, AFragmentChosenRightAfterAnEditIsFoundWhereTheEditMovedIt)
+{
+    Form1->Memo1->setWholeText(kSource);
+    Form1->Memo2->setWholeText(u"Вчера старый рыбак каждое утро выходил в море на маленькой лодке."_qs);
+    open();
+    ASSERT_EQ(FormMeter->ListFragments->count(), 1);
+    const int before = FormMeter->measurements();
+    Form1->Memo2->setSelStart(0);
+    Form1->Memo2->replaceSelection(u"Ещё "_qs);
+    Form1->Memo2->setSelStart(Form1->Memo2->textLength() - 1);
+    Form1->Memo2->setSelLength(1);
+    Form1->Memo2->replaceSelection(u"!"_qs);
+
+    QListWidgetItem* item = FormMeter->ListFragments->item(0);
+    QTest::mouseClick(FormMeter->ListFragments->viewport(), Qt::LeftButton, {},
+                      FormMeter->ListFragments->visualItemRect(item).center());
+    ASSERT_EQ(FormMeter->measurements(), before);
+    EXPECT_EQ(Form1->Memo2->textCursor().selectedText(),
+              u"старый рыбак каждое утро выходил в море на маленькой лодке"_qs);
+}
+
+TEST_F(MeterWindow, EnterOnAFragmentChoosesItToo)
+{
+    Form1->Memo1->setWholeText(kSource);
+    Form1->Memo2->setWholeText(u"Другое. Старый рыбак каждое утро выходил в море. Совсем другое. На маленькой лодке."_qs);
+    open();
+    ASSERT_EQ(FormMeter->ListFragments->count(), 1);
+    FormMeter->activateWindow();
+    FormMeter->ListFragments->setFocus();
+    FormMeter->ListFragments->setCurrentRow(0);
+    QTest::keyClick(FormMeter->ListFragments, Qt::Key_Return);
+    EXPECT_EQ(Form1->Memo2->textCursor().selectedText(), u"Старый рыбак каждое утро выходил в море"_qs);
+}
+
+TEST_F(MeterWindow, TheHighlightMarksEveryFragmentAndLeavesTheTextAndItsUndoAlone)
+{
+    Form1->Memo1->setWholeText(kSource);
+    Form1->Memo2->setWholeText(u"Старый рыбак каждое утро выходил. Другое. Выходил в море на маленькой лодке"_qs);
+    // A typed letter gives the pane something to undo.
+    Form1->Memo2->setFocus();
+    Form1->Memo2->setSelStart(Form1->Memo2->textLength());
+    typeText(Form1->Memo2, u"!"_qs);
+    const QString text = Form1->Memo2->text();
+    const int undoSteps = Form1->Memo2->document()->availableUndoSteps();
+    ASSERT_GT(undoSteps, 0);
+    open();
+    ASSERT_EQ(FormMeter->ListFragments->count(), 2);
+    EXPECT_TRUE(highlighted().isEmpty());
+
+    QTest::mouseClick(FormMeter->CheckHighlight, Qt::LeftButton, {}, QPoint(5, FormMeter->CheckHighlight->height() / 2));
+    ASSERT_TRUE(FormMeter->CheckHighlight->isChecked());
+    EXPECT_EQ(highlighted(), (QStringList{u"Старый рыбак каждое утро выходил"_qs, u"Выходил в море на маленькой лодке"_qs}));
+    EXPECT_EQ(Form1->Memo2->text(), text);
+    EXPECT_EQ(Form1->Memo2->document()->availableUndoSteps(), undoSteps);
+
+    QTest::mouseClick(FormMeter->CheckHighlight, Qt::LeftButton, {}, QPoint(5, FormMeter->CheckHighlight->height() / 2));
+    EXPECT_TRUE(highlighted().isEmpty());
+    EXPECT_EQ(Form1->Memo2->text(), text);
+    EXPECT_EQ(Form1->Memo2->document()->availableUndoSteps(), undoSteps);
+
+    // The one-level undo still takes back the typed letter, and only it.
+    Form1->Memo2->setFocus();
+    Form1->N21->trigger();
+    EXPECT_EQ(Form1->Memo2->text(), u"Старый рыбак каждое утро выходил. Другое. Выходил в море на маленькой лодке"_qs);
+}
+
+TEST_F(MeterWindow, TheHighlightFollowsTheMeasureAndGoesWithTheWindow)
+{
+    Form1->Memo1->setWholeText(kSource);
+    Form1->Memo2->setWholeText(u"Другое"_qs);
+    open();
+    FormMeter->CheckHighlight->setChecked(true);
+    EXPECT_TRUE(highlighted().isEmpty());
+
+    const int before = FormMeter->measurements();
+    Form1->Memo2->setWholeText(u"Старый рыбак каждое утро выходил"_qs);
+    ASSERT_TRUE(measuredAfter(before));
+    EXPECT_EQ(highlighted(), QStringList{u"Старый рыбак каждое утро выходил"_qs});
+
+    FormMeter->close();
+    EXPECT_TRUE(highlighted().isEmpty());
+    open();
+    EXPECT_EQ(highlighted(), QStringList{u"Старый рыбак каждое утро выходил"_qs});
+}
+
+TEST_F(MeterWindow, AHiddenWindowDoesNotMeasure)
+{
+    Form1->Memo1->setWholeText(kSource);
+    Form1->Memo2->setWholeText(kSource);
+    open();
+    FormMeter->close();
+    const int before = FormMeter->measurements();
+    Form1->Memo2->setFocus();
+    typeText(Form1->Memo2, u"слово"_qs);
+    QTest::qWait(3 * TFormMeter::kPauseMs);
+    EXPECT_EQ(FormMeter->measurements(), before);
+}
+
+} // namespace
