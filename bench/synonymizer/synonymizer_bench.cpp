@@ -1,14 +1,13 @@
 // Synonymization pass speed: the default dictionary (built from the thesaurus) over two
-// generated Russian texts of about 1 MB each, and one very long line. Texts:
-//   typical  words of the Russian spelling dictionary (most of them are no dictionary word, as
-//            inflected forms in real text are not), short function words and punctuation,
-//            sentences starting with a capital, paragraphs of 300-800 characters
-//   dense    nothing but thesaurus words: every word matches, and what is put in matches again
+// generated Russian texts of about 1 MB each, typical and dense (see benchtexts.h), and one
+// very long line.
 // For each it prints how many dictionary words a line holds and how many replacements a line
 // gets, and ratios against baselines measured here:
 //   reference / fast   the step-by-step line substitution against the automaton form
 //   fast / floor       the pass's work against just reading the dictionary and the text and
 //                      writing the output
+#include "benchtexts.h"
+
 #include "panes/textfile.h"
 #include "synonymizer/dictionary.h"
 #include "synonymizer/iofile.h"
@@ -18,9 +17,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QSet>
-#include <QStringDecoder>
 #include <QStringList>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
@@ -29,140 +26,9 @@
 #include <vector>
 
 using namespace vb::syn;
+using namespace vb::syn::bench;
 
 namespace {
-
-double seconds(const std::function<void()>& work, int repeats)
-{
-    double best = 1e100;
-    for (int i = 0; i < repeats; ++i) {
-        QElapsedTimer t;
-        t.start();
-        work();
-        best = std::min(best, double(t.nsecsElapsed()) / 1e9);
-    }
-    return best;
-}
-
-// The best time of each piece of work, over `repeats` rounds in which each runs once in turn.
-std::vector<double> bestInTurn(const std::vector<std::function<void()>>& works, int repeats)
-{
-    std::vector<double> best(works.size(), 1e100);
-    for (int i = 0; i < repeats; ++i) {
-        for (std::size_t w = 0; w < works.size(); ++w) {
-            QElapsedTimer t;
-            t.start();
-            works[w]();
-            best[w] = std::min(best[w], double(t.nsecsElapsed()) / 1e9);
-        }
-    }
-    return best;
-}
-
-std::uint32_t benchState = 12345;
-std::uint32_t next(std::uint32_t range)
-{
-    benchState = benchState * 1664525u + 1013904223u;
-    return std::uint32_t((std::uint64_t(range) * benchState) >> 32);
-}
-
-const QStringList& functionWords()
-{
-    static const QStringList words = QString::fromUtf8("и в на не что с по к а но как из за он мы они это то же "
-                                                       "бы для от до так уже")
-                                         .split(u' ');
-    return words;
-}
-
-// How the lines of a generated text look.
-struct Shape {
-    bool byWords;    // line length counted in words (else in characters)
-    std::uint32_t low, spread; // length: low + a draw over spread
-    bool sentences;  // sentence ends start the next word with a capital
-    std::uint32_t markOdds;    // a mark follows one word in markOdds
-    QStringList marks;
-};
-
-// Lines of words until the text has `bytes` bytes of UTF-8, about a third of the words
-// function words.
-QString makeText(const QStringList& vocabulary, qsizetype bytes, const Shape& shape)
-{
-    const QStringList& small = functionWords();
-    QString text;
-    QString line;
-    qsizetype utf8 = 0;
-    while (utf8 < bytes) {
-        line.clear();
-        const std::uint32_t length = shape.low + next(shape.spread);
-        bool capital = shape.sentences;
-        for (std::uint32_t i = 0; shape.byWords ? i < length : line.size() < qsizetype(length); ++i) {
-            if (i)
-                line += u' ';
-            QString word = next(3) == 0 ? small[next(std::uint32_t(small.size()))]
-                                        : vocabulary[next(std::uint32_t(vocabulary.size()))];
-            if (capital && !word.isEmpty())
-                word[0] = word[0].toUpper();
-            line += word;
-            const bool mark = next(shape.markOdds) == 0;
-            const QString& m = mark ? shape.marks[next(std::uint32_t(shape.marks.size()))] : QString();
-            line += m;
-            capital = shape.sentences && (m == u"." || m == u"?" || m == u"!");
-        }
-        line += u'.';
-        utf8 += line.toUtf8().size() + 2;
-        text += line;
-        text += u'\n';
-    }
-    return text;
-}
-
-// The dense text: the thesaurus's own words, 40 to 120 to a line.
-QString makeDenseText(const std::vector<ThesaurusEntry>& entries, qsizetype bytes)
-{
-    QStringList vocabulary;
-    for (const ThesaurusEntry& e : entries) {
-        vocabulary.append(e.word);
-        for (const QString& s : e.synonyms)
-            vocabulary.append(s);
-    }
-    benchState = 12345;
-    return makeText(vocabulary, bytes, {true, 40, 80, false, 8, {",", ",", ".", ";", ":", "!", "?", " —"}});
-}
-
-// The stems of a Hunspell word list ("stem/FLAGS" after a first line with the count),
-// decoded by the encoding that the affix file's SET line names.
-QStringList hunspellStems(const QString& dicPath, const QString& affPath)
-{
-    QByteArray encoding = "UTF-8";
-    for (const QByteArray& line : readFileBytes(affPath).split('\n')) {
-        if (line.startsWith("SET ")) {
-            encoding = line.mid(4).trimmed();
-            break;
-        }
-    }
-    QStringDecoder decoder(encoding.constData());
-    if (!decoder.isValid()) {
-        std::fprintf(stderr, "unknown encoding %s\n", encoding.constData());
-        return {};
-    }
-    const QString text = decoder.decode(readFileBytes(dicPath));
-    QStringList stems;
-    const QStringList lines = text.split(u'\n');
-    for (qsizetype i = 1; i < lines.size(); ++i) {
-        QString stem = lines[i].section(u'/', 0, 0).trimmed();
-        if (!stem.isEmpty())
-            stems.append(stem);
-    }
-    return stems;
-}
-
-// A typical text: words of the spelling dictionary, in sentences, paragraphs of 300-800
-// characters.
-QString makeTypicalText(const QStringList& stems, qsizetype bytes)
-{
-    benchState = 777;
-    return makeText(stems, bytes, {false, 300, 500, true, 5, {",", ",", ",", ".", ".", ".", "?", ";", ":", " —"}});
-}
 
 // What the reference does to each line: dictionary words found in the line as it was read
 // (distinct words of groups of two or more), and replacements that changed it.
@@ -215,11 +81,7 @@ Density measureDensity(const QStringList& lines, const SynonymTable& table)
 bool runCase(const char* name, const QString& text, const SynonymTable& table,
              const CompiledTable& compiled, qsizetype sliceLines)
 {
-    {
-        OutputFile f(QStringLiteral("text.txt"));
-        f.write(vb::textfile::encode(text));
-        f.close();
-    }
+    writeBytes(QStringLiteral("text.txt"), vb::textfile::encode(text));
     const QStringList lines = readLines(text);
     const qsizetype slice = std::min<qsizetype>(sliceLines, lines.size());
     const QStringList sliceList = lines.mid(0, slice);
@@ -306,19 +168,12 @@ bool runCase(const char* name, const QString& text, const SynonymTable& table,
 
 int main(int argc, char** argv)
 {
-    const QString thesaurus = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString::fromLatin1(kDefaultThesaurus);
-    const QString spelling = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral("/usr/share/hunspell/ru_RU");
-    QTemporaryDir dir;
-    QDir::setCurrent(dir.path());
+    const BenchInput input = benchInput(argc, argv);
+    const QString& spelling = input.spelling;
+    const auto& entries = input.entries;
+    const QByteArray& dictionaryBytes = input.dictionary;
     QDir().mkdir("data");
-
-    const auto entries = parseThesaurus(readFileBytes(thesaurus));
-    const QByteArray dictionaryBytes = buildDictionary(entries);
-    {
-        OutputFile f(QStringLiteral("data/Voc.txt"));
-        f.write(dictionaryBytes);
-        f.close();
-    }
+    writeBytes(QStringLiteral("data/Voc.txt"), dictionaryBytes);
     const SynonymTable table = parseSynonymTable(QString::fromUtf8(dictionaryBytes));
     std::printf("dictionary: %lld bytes, %lld groups\n", (long long)dictionaryBytes.size(), (long long)table.size());
 
