@@ -46,7 +46,12 @@ public:
     std::uint32_t draw(std::uint32_t range)
     {
         state_ = state_ * kMultiplier + kIncrement;
-        return std::uint32_t((std::uint64_t(range) * state_) >> 32);
+        return outcome(state_, range);
+    }
+    // The draw rule: what a draw over `range` gives when it leaves the generator in `state`.
+    static std::uint32_t outcome(std::uint32_t state, std::uint32_t range)
+    {
+        return std::uint32_t((std::uint64_t(range) * state) >> 32);
     }
 
     // Advances by `steps` draws at once: the state after it equals the state after `steps`

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "synonymizer/automaton.h"
 #include "synonymizer/dictionary.h"
 #include "synonymizer/generator.h"
 
@@ -7,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <vector>
 
 namespace vb::syn {
@@ -17,22 +19,18 @@ namespace vb::syn {
 void substituteLineReference(QString& line, const SynonymTable& table, Generator& gen);
 
 // A synonym table prepared for fast line substitution with the same result, byte for byte,
-// and the same generator states as substituteLineReference.
+// and the same generator states as substituteLineReference. How it works, its terms (flat
+// position, candidate, key, draw, word record) and the invariants it keeps: README.md in this
+// folder.
 //
-// Draws are numbered by the "flat position" of their word (group by group, word by word),
-// so a line makes draws 0 .. drawsPerLine - 1, and the generator's state at each of them
-// follows from its state at the line's start. An automaton over all words that can change
-// a line tells which of them occur; only their positions are visited, in increasing order,
-// taken from a bit set of the positions queued. The automaton's state after every
-// character of the line is kept: after a replacement the automaton runs again from the
-// start of the change only until its states agree with the old ones, and the words that
-// end in that stretch are all that can have appeared or disappeared.
-//
-// A line is held in blocks of a few thousand characters, so that a replacement moves only
-// the rest of its block. Each block lists where words end, by key: a numbering where every
-// word's own end states form one range, so the first occurrence of a word is the first
-// entry of that list in its range, searched only in the blocks that may hold the word when
-// the line has more than one.
+// In short: draws are numbered by the flat position of their word, so the generator's state
+// at each of them follows from its state at the line's start. An automaton over the
+// candidates tells which of them occur; only their draws are visited, in increasing order,
+// taken from a set of the positions queued. The automaton's state after every character of
+// the line is kept: after a replacement it runs again from the start of the change only until
+// its states agree with the old ones. A line is held in blocks of a few thousand characters,
+// so that a replacement moves only the rest of its block; each block lists where candidates
+// end, by key, so a candidate's first occurrence is the first entry in its key range.
 class CompiledTable {
 public:
     explicit CompiledTable(const SynonymTable& table);
@@ -40,7 +38,7 @@ public:
     CompiledTable(const CompiledTable&) = delete;
     CompiledTable& operator=(const CompiledTable&) = delete;
 
-    std::uint64_t drawsPerLine() const { return std::uint64_t(flatBlob_.size()); }
+    std::uint64_t drawsPerLine() const { return std::uint64_t(flatRecord_.size()); }
     qsizetype groupCount() const { return groupCount_; }
 
     // Characters per block of a line; a line of up to twice this is held in one block.
@@ -68,69 +66,62 @@ public:
     void substituteLines(QString* lines, qsizetype count, Generator& gen, Scratch& scratch) const;
 
 private:
-    struct Automaton;
+    class Builder;
     struct Run;
-    // A stretch of text for the automaton: the states and keys after each of its `length`
-    // units are stored. A stretch inside a line starts `warm` units earlier, unstored: no
-    // state depends on more units than the longest word has.
-    struct ScanJob {
-        const char16_t* text;
-        qsizetype warm;
-        qsizetype length;
-        std::int32_t* states;
-        std::int32_t* keys;
-    };
-    void scan(const ScanJob* jobs, std::size_t count) const;
-    // Cuts a stretch of a line into jobs of at most `segment` units.
-    void addJobs(std::vector<ScanJob>& jobs, const char16_t* line, qsizetype from, qsizetype length,
-                 std::int32_t* states, std::int32_t* keys, qsizetype segment) const;
 
-    qsizetype groupCount_ = 0;
-    std::vector<QString> words_;             // distinct words, index 0 the empty word
-    // Every flat position's word as what a draw of it puts into a line: its record in
-    // blobs_, or -1 for a word that no draw can put in (one of a group of one word).
-    std::vector<std::int32_t> flatBlob_;
-    std::vector<std::int32_t> flatCand_; // every flat position's candidate, or -1
-    // What a word puts into a line, in one run of 32-bit entries: a head of kBlobHead entries,
-    // then its trie path (the automaton's state after each of its characters, read from the
-    // start), then its characters, two to an entry. Candidates have one, and so has the empty
-    // word, at 0. The head holds its length; 1 when a shorter candidate ends inside its path
-    // (else 0); the key where the path ends and the first draw of that key's candidate, so
-    // that what a replacement reads next can be fetched ahead.
-    static constexpr std::size_t kBlobLength = 0;
-    static constexpr std::size_t kBlobInnerEnds = 1;
-    static constexpr std::size_t kBlobEndKey = 2;
-    static constexpr std::size_t kBlobEndDraws = 3;
-    static constexpr std::size_t kBlobHead = 4;
-    std::vector<std::uint32_t> blobs_;
+    // What a draw puts into a line, in one run of `records_` so that a replacement reads few
+    // cache lines: this head, then the word's trie path (the automaton's state after each of
+    // its units, from the root), then its units, two to an entry. Every candidate has one, and
+    // so has the empty word, at kEmptyRecord.
+    struct WordRecord {
+        std::int32_t length;
+        std::int32_t innerEnds; // 1 when a shorter candidate ends inside its path, else 0
+        std::int32_t endKey;    // the key read where its path ends
+        std::int32_t endDraws;  // the first draw of that key's candidate
+        const std::int32_t* path() const { return std::launder(reinterpret_cast<const std::int32_t*>(this + 1)); }
+        const void* units() const { return path() + length; }
+        // Entries of `records_` a word of `length` units takes.
+        static std::size_t entries(std::size_t length)
+        {
+            return sizeof(WordRecord) / sizeof(std::int32_t) + length + (length + 1) / 2;
+        }
+    };
+    static constexpr std::int32_t kEmptyRecord = 0;
+    static constexpr std::int32_t kNoRecord = -1;
+    static constexpr std::int32_t kNoCandidate = -1;
+    const WordRecord& record(std::int32_t at) const
+    {
+        return *std::launder(reinterpret_cast<const WordRecord*>(records_.data() + at));
+    }
+
     // A draw that can change a line: its flat position, and its group's first flat position
-    // and word count, from which the draw's pick gives the word put in.
+    // and word count, from which the draw's outcome gives the word put in.
     struct Draw {
         std::int32_t position;
         std::int32_t group;
         std::int32_t size;
     };
-    // Candidates: the distinct non-empty words at positions of groups of two or more words,
-    // numbered by their keys. A key stands for a state of the automaton where a candidate
-    // ends; they are numbered so that those whose candidate is a suffix of another's follow
-    // it, so candidate c ends at every state whose key lies in [c, c + keySpan). A state's
-    // key is that of the longest candidate ending there (-1: none), and `next` leads to the
-    // next shorter candidate ending at the same places (-1: none). A candidate's record holds
-    // all that a line's count of its occurrences needs.
-    struct Candidate {
-        std::int32_t word;
-        std::int32_t length;
-        std::uint32_t keySpan;
-        std::int32_t next;
-        std::int32_t drawStart; // its draws in draws_, ascending by position
-        std::int32_t drawEnd;
-        std::int32_t blob; // its record in blobs_
-        std::int32_t unused = 0;
+    // A candidate, numbered by its key: all that a line's count of its occurrences needs.
+    // It ends at every state whose key lies in [its key, its key + keySpan); `next` is the
+    // key of the next shorter candidate ending at the same places (Automaton::kNoKey: none).
+    struct alignas(32) Candidate {
+        std::int32_t length = 0;
+        std::uint32_t keySpan = 0;
+        std::int32_t next = Automaton::kNoKey;
+        std::int32_t drawStart = 0; // its draws in draws_, ascending by position
+        std::int32_t drawEnd = 0;
+        std::int32_t record = kNoRecord; // its word record
     };
+
+    qsizetype groupCount_ = 0;
+    // Every flat position's word as what a draw of it puts into a line: its record, or
+    // kNoRecord for a word that no draw can put in (one of a group of one word).
+    std::vector<std::int32_t> flatRecord_;
+    std::vector<std::int32_t> flatCand_; // every flat position's candidate, or kNoCandidate
+    std::vector<std::int32_t> records_;  // the word records, one after the other
     std::vector<Candidate> cands_;
     std::vector<Draw> draws_;
-    qsizetype maxLength_ = 0;
-    std::unique_ptr<Automaton> automaton_;
+    Automaton automaton_;
 };
 
 } // namespace vb::syn
