@@ -2,6 +2,7 @@
 
 #include "synonymizer/dictionary.h"
 #include "synonymizer/iofile.h"
+#include "synonymizer/orderedwork.h"
 
 #include "panes/pane.h"
 #include "panes/textfile.h"
@@ -10,11 +11,6 @@
 #include <QFileInfo>
 
 #include <algorithm>
-#include <atomic>
-#include <condition_variable>
-#include <exception>
-#include <mutex>
-#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -67,13 +63,19 @@ std::shared_ptr<const CompiledTable> loadSynonymTable(const QString& path)
 
 namespace {
 
+// Threads of the pass: one a core, up to this many.
+constexpr int kMostThreads = 8;
+// Characters of text a chunk of lines takes, about: enough to make a thread's share of work
+// worth handing over, few enough to share a text evenly between threads.
+constexpr qsizetype kChunkUnits = qsizetype(1) << 13;
+// Chunks a thread may rewrite ahead of the one handed on next.
+constexpr std::size_t kChunksAheadPerThread = 4;
+
 // A run of lines rewritten as one piece of work, and its output bytes.
 struct Chunk {
     std::vector<QString> lines;
     std::uint64_t firstLine = 0; // the number of lines before it in the text
     QByteArray out;
-    std::exception_ptr error; // what stopped its rewriting
-    bool done = false;
 };
 
 // Rewrites a chunk from the generator state its first line starts with, and puts its
@@ -101,7 +103,7 @@ void rewriteText(QStringView text, const CompiledTable& table, Generator& gen,
                  const std::function<void(QByteArrayView)>& sink)
 {
     const int cores = int(std::thread::hardware_concurrency());
-    rewriteText(text, table, gen, sink, std::clamp(cores, 1, 8), 1 << 13);
+    rewriteText(text, table, gen, sink, std::clamp(cores, 1, kMostThreads), kChunkUnits);
 }
 
 void rewriteText(QStringView text, const CompiledTable& table, Generator& gen,
@@ -125,90 +127,21 @@ void rewriteText(QStringView text, const CompiledTable& table, Generator& gen,
     }
     const std::uint32_t start = gen.state();
     const std::uint64_t lineCount = chunks.empty() ? 0 : chunks.back().firstLine + chunks.back().lines.size();
-    const auto workers = std::min(std::size_t(std::max(1, threads)), chunks.size());
-    // Chunks are taken in turn by the workers, never more than a few ahead of the one this
-    // thread hands on next, so that a slow sink does not gather the whole output in memory.
-    const std::size_t ahead = 4 * workers;
-    std::atomic<std::size_t> next{0};
-    std::atomic<bool> stop{false};
-    std::size_t handedOn = 0; // chunks handed on so far; guarded by the mutex
-    std::mutex mutex;
-    std::condition_variable finished; // a chunk is done
-    std::condition_variable room;     // a chunk was handed on, or the work stops
-    const auto work = [&] {
-        const auto scratch = table.makeScratch();
-        for (;;) {
-            const std::size_t i = next.fetch_add(1);
-            if (i >= chunks.size())
-                return;
-            {
-                std::unique_lock<std::mutex> lock(mutex);
-                room.wait(lock, [&] { return stop.load() || i < handedOn + ahead; });
-            }
-            if (stop.load())
-                return;
-            try {
-                rewriteChunk(chunks[i], table, start, *scratch);
-            } catch (...) {
-                chunks[i].error = std::current_exception();
-            }
-            {
-                const std::lock_guard<std::mutex> lock(mutex);
-                chunks[i].done = true;
-            }
-            finished.notify_all();
-        }
-    };
-    std::vector<std::thread> pool;
-    // The workers are stopped and joined on every way out, a failing sink's included.
-    struct Joiner {
-        std::vector<std::thread>& pool;
-        std::atomic<bool>& stop;
-        std::mutex& mutex;
-        std::condition_variable& room;
-        ~Joiner()
-        {
-            {
-                const std::lock_guard<std::mutex> lock(mutex);
-                stop.store(true);
-            }
-            room.notify_all();
-            for (std::thread& t : pool)
-                t.join();
-        }
-    } joiner{pool, stop, mutex, room};
-    if (workers > 1) {
-        try {
-            for (std::size_t w = 0; w < workers; ++w)
-                pool.emplace_back(work);
-        } catch (const std::system_error&) {
-            // No more threads to be had: those started do the work.
-        }
-    }
-    if (pool.empty()) {
-        const auto scratch = table.makeScratch();
-        for (Chunk& chunk : chunks) {
-            rewriteChunk(chunk, table, start, *scratch);
-            sink(chunk.out);
-            chunk.out = {};
-        }
-    } else {
-        for (Chunk& chunk : chunks) {
-            {
-                std::unique_lock<std::mutex> lock(mutex);
-                finished.wait(lock, [&] { return chunk.done; });
-            }
-            if (chunk.error)
-                std::rethrow_exception(chunk.error);
-            sink(chunk.out);
-            chunk.out = {};
-            {
-                const std::lock_guard<std::mutex> lock(mutex);
-                ++handedOn;
-            }
-            room.notify_all();
-        }
-    }
+    const auto workers = std::size_t(std::max(1, threads));
+    // Each thread rewrites with working memory of its own, made at its first chunk.
+    std::vector<std::unique_ptr<CompiledTable::Scratch>> scratch(workers);
+    OrderedWork(chunks.size(), workers, kChunksAheadPerThread * workers)
+        .run(
+            [&](std::size_t i, std::size_t worker) {
+                std::unique_ptr<CompiledTable::Scratch>& s = scratch[worker];
+                if (!s)
+                    s = table.makeScratch();
+                rewriteChunk(chunks[i], table, start, *s);
+            },
+            [&](std::size_t i) {
+                sink(chunks[i].out);
+                chunks[i].out = {};
+            });
     gen.setState(Generator::stateAfter(start, std::uint32_t(lineCount * table.drawsPerLine())));
 }
 

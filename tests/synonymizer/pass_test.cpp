@@ -1,6 +1,7 @@
 #include "common/fakepane.h"
 
 #include "base/failure.h"
+#include "synonymizer/orderedwork.h"
 #include "synonymizer/pass.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +11,17 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <array>
+#include <atomic>
 #include <functional>
+#include <map>
+#include <mutex>
+#include <numeric>
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
 
 using namespace vb::syn;
 
@@ -226,6 +237,180 @@ TEST_F(SynonymizerPass, OutputScratchIsLoadedIntoTheResultPane)
     synonymizationPass(source, result, gen);
     EXPECT_EQ(result.text(), "y\n\ny\n");
     EXPECT_EQ(result.wholeTextSets, 1);
+}
+
+// The pass's threads: chunks of lines rewritten side by side, handed on in order.
+
+// Many lines in small chunks, rewritten by several threads, against one thread: same bytes,
+// handed on in order, and the same end state.
+TEST(SynonymizerThreads, ManyChunksGiveTheOneThreadResult)
+{
+    const CompiledTable compiled(parseSynonymTable(QStringLiteral("ab|ba|b\nb|c|cc\nc|a\n")));
+    QString text;
+    std::mt19937 rng(7);
+    for (int l = 0; l < 3000; ++l) {
+        const int len = int(rng() % 40);
+        for (int i = 0; i < len; ++i)
+            text += QChar(u"abc "[rng() % 4]);
+        text += u'\n';
+    }
+    Generator one(99);
+    QByteArray expected;
+    int calls = 0;
+    rewriteText(text, compiled, one, [&](QByteArrayView b) { expected.append(b); ++calls; }, 1, 1 << 20);
+    EXPECT_EQ(calls, 1);
+    for (const int threads : {2, 4}) {
+        Generator many(99);
+        QByteArray actual;
+        calls = 0;
+        rewriteText(text, compiled, many, [&](QByteArrayView b) { actual.append(b); ++calls; }, threads, 100);
+        EXPECT_TRUE(actual == expected) << threads << " threads";
+        EXPECT_EQ(many.state(), one.state());
+        EXPECT_GT(calls, 100);
+    }
+}
+
+// A sink that fails part way (a full disk) ends the rewriting with its failure; the threads
+// still working are stopped and joined.
+TEST(SynonymizerThreads, FailingSinkStopsTheRewriting)
+{
+    const CompiledTable compiled(parseSynonymTable(QStringLiteral("a|b\n")));
+    QString text;
+    for (int l = 0; l < 2000; ++l)
+        text += QStringLiteral("a line with a word\n");
+    Generator gen;
+    int calls = 0;
+    EXPECT_THROW(rewriteText(text, compiled, gen, [&](QByteArrayView) {
+        if (++calls == 3)
+            throw std::runtime_error("disk full");
+    }, 2, 64), std::runtime_error);
+    EXPECT_EQ(calls, 3);
+}
+
+// OrderedWork, the machinery under the pass's threads, watched from its work and deliver
+// functions: items 0 .. kItems - 1, one of them failing in some cases.
+struct OrderedWorkCase {
+    const char* name;
+    std::size_t threads;
+    std::size_t ahead;
+};
+
+const OrderedWorkCase kOrderedWorkCases[] = {
+    {"OneThreadWorksOnTheCallingThread", 1, 1},
+    {"TwoThreadsOneItemAhead", 2, 1},
+    {"FourThreadsEightItemsAhead", 4, 8},
+};
+
+constexpr std::size_t kItems = 200;
+constexpr std::size_t kFailingItem = 37;
+
+class OrderedWorkWatch {
+public:
+    explicit OrderedWorkWatch(const OrderedWorkCase& c) : case_(c) {}
+
+    // Runs the work; `failWork` or `failDeliver` makes that step throw at kFailingItem.
+    // Gives the failure's text, or an empty string when run() returned.
+    std::string run(bool failWork, bool failDeliver)
+    {
+        OrderedWork work(kItems, case_.threads, case_.ahead);
+        std::string failure;
+        try {
+            work.run(
+                [&](std::size_t item, std::size_t worker) {
+                    ++running_;
+                    ++started_;
+                    // Started only while fewer than `ahead` items separate it from the next
+                    // one to be delivered.
+                    if (item >= delivered_.load() + case_.ahead)
+                        ++startedTooEarly_;
+                    if (worker >= case_.threads)
+                        ++badWorker_;
+                    {
+                        const std::lock_guard<std::mutex> lock(mutex_);
+                        const auto [at, fresh] = threadOfWorker_.emplace(worker, std::this_thread::get_id());
+                        if (!fresh && at->second != std::this_thread::get_id())
+                            ++badWorker_;
+                    }
+                    worked_[item].fetch_add(1);
+                    --running_;
+                    if (failWork && item == kFailingItem)
+                        throw std::runtime_error("worker failed at " + std::to_string(item));
+                },
+                [&](std::size_t item) {
+                    EXPECT_EQ(std::this_thread::get_id(), caller_);
+                    EXPECT_EQ(worked_[item].load(), 1) << "item " << item;
+                    delivered.push_back(item);
+                    if (failDeliver && item == kFailingItem)
+                        throw std::runtime_error("sink failed at " + std::to_string(item));
+                    ++delivered_;
+                });
+        } catch (const std::runtime_error& e) {
+            failure = e.what();
+        }
+        // Whichever way run() ended, no work is going on any more.
+        EXPECT_EQ(running_.load(), 0);
+        EXPECT_EQ(startedTooEarly_.load(), 0);
+        EXPECT_EQ(badWorker_.load(), 0);
+        return failure;
+    }
+    std::size_t started() const { return started_.load(); }
+
+    std::vector<std::size_t> delivered;
+
+private:
+    const OrderedWorkCase& case_;
+    const std::thread::id caller_ = std::this_thread::get_id();
+    std::atomic<int> running_{0};
+    std::atomic<std::size_t> started_{0};
+    std::atomic<std::size_t> delivered_{0};
+    std::atomic<int> startedTooEarly_{0};
+    std::atomic<int> badWorker_{0};
+    std::array<std::atomic<int>, kItems> worked_{};
+    std::mutex mutex_;
+    std::map<std::size_t, std::thread::id> threadOfWorker_;
+};
+
+std::vector<std::size_t> firstItems(std::size_t count)
+{
+    std::vector<std::size_t> items(count);
+    std::iota(items.begin(), items.end(), std::size_t(0));
+    return items;
+}
+
+TEST(SynonymizerOrderedWork, EveryItemWorkedOnOnceAndDeliveredInOrder)
+{
+    for (const OrderedWorkCase& c : kOrderedWorkCases) {
+        SCOPED_TRACE(c.name);
+        OrderedWorkWatch watch(c);
+        EXPECT_EQ(watch.run(false, false), "");
+        EXPECT_EQ(watch.delivered, firstItems(kItems));
+        EXPECT_EQ(watch.started(), kItems);
+    }
+}
+
+// A worker failing inside the pass: its failure comes out of run() when its item is due,
+// after every item before it has been delivered; nothing after it is delivered, the workers
+// are joined, and the items started are no more than the run-ahead allows.
+TEST(SynonymizerOrderedWork, WorkerFailurePropagatesAfterTheItemsBeforeIt)
+{
+    for (const OrderedWorkCase& c : kOrderedWorkCases) {
+        SCOPED_TRACE(c.name);
+        OrderedWorkWatch watch(c);
+        EXPECT_EQ(watch.run(true, false), "worker failed at 37");
+        EXPECT_EQ(watch.delivered, firstItems(kFailingItem));
+        EXPECT_LE(watch.started(), kFailingItem + c.ahead);
+    }
+}
+
+TEST(SynonymizerOrderedWork, DeliverFailureStopsTheWorkers)
+{
+    for (const OrderedWorkCase& c : kOrderedWorkCases) {
+        SCOPED_TRACE(c.name);
+        OrderedWorkWatch watch(c);
+        EXPECT_EQ(watch.run(false, true), "sink failed at 37");
+        EXPECT_EQ(watch.delivered, firstItems(kFailingItem + 1));
+        EXPECT_LE(watch.started(), kFailingItem + c.ahead);
+    }
 }
 
 // Bad input: none of these may crash or hang.

@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <initializer_list>
 #include <random>
-#include <stdexcept>
 
 using namespace vb::syn;
 
@@ -325,52 +324,6 @@ TEST_F(SynonymizerRandomized, ManyEdgesAboveAndBelowTheUpperLevels)
         changed += rewritten;
     }
     EXPECT_GT(changed, 100);
-}
-
-// Many lines in small chunks, rewritten by several threads, against one thread: same bytes,
-// handed on in order, and the same end state.
-TEST(SynonymizerThreads, ManyChunksGiveTheOneThreadResult)
-{
-    const CompiledTable compiled(parseSynonymTable(QStringLiteral("ab|ba|b\nb|c|cc\nc|a\n")));
-    QString text;
-    std::mt19937 rng(7);
-    for (int l = 0; l < 3000; ++l) {
-        const int len = int(rng() % 40);
-        for (int i = 0; i < len; ++i)
-            text += QChar(u"abc "[rng() % 4]);
-        text += u'\n';
-    }
-    Generator one(99);
-    QByteArray expected;
-    int calls = 0;
-    rewriteText(text, compiled, one, [&](QByteArrayView b) { expected.append(b); ++calls; }, 1, 1 << 20);
-    EXPECT_EQ(calls, 1);
-    for (const int threads : {2, 4}) {
-        Generator many(99);
-        QByteArray actual;
-        calls = 0;
-        rewriteText(text, compiled, many, [&](QByteArrayView b) { actual.append(b); ++calls; }, threads, 100);
-        EXPECT_TRUE(actual == expected) << threads << " threads";
-        EXPECT_EQ(many.state(), one.state());
-        EXPECT_GT(calls, 100);
-    }
-}
-
-// A sink that fails part way (a full disk) ends the rewriting with its failure; the threads
-// still working are stopped and joined.
-TEST(SynonymizerThreads, FailingSinkStopsTheRewriting)
-{
-    const CompiledTable compiled(parseSynonymTable(QStringLiteral("a|b\n")));
-    QString text;
-    for (int l = 0; l < 2000; ++l)
-        text += QStringLiteral("a line with a word\n");
-    Generator gen;
-    int calls = 0;
-    EXPECT_THROW(rewriteText(text, compiled, gen, [&](QByteArrayView) {
-        if (++calls == 3)
-            throw std::runtime_error("disk full");
-    }, 2, 64), std::runtime_error);
-    EXPECT_EQ(calls, 3);
 }
 
 // A line with marked words spread all along it, in an order unrelated to the table's:
