@@ -101,7 +101,7 @@ TEST_P(SynonymizerSubstitution, EmptySecondWordDeletesTheMatch)
     for (int i = 0; i < 20; ++i) {
         const QByteArray out = rewrite("big|||large", "xbigx", gen);
         deleted |= out == "xx\r\n";
-        replaced |= out == "xlargex\r\n" || out == "xx\r\n";
+        replaced |= out == "xlargex\r\n";
         EXPECT_TRUE(out == "xx\r\n" || out == "xlargex\r\n") << out.toStdString();
     }
     EXPECT_TRUE(deleted);
@@ -260,70 +260,94 @@ TEST_F(SynonymizerRandomized, ManyGroupsSharingWords)
     }
 }
 
-TEST_F(SynonymizerRandomized, WideAlphabetStatesWithManyEdges)
-{
-    // Short words over a wide alphabet, most after a space as in the default dictionary, so
-    // that states near the root have many edges; texts also hold characters of no word
-    // (x, я, ✓) and letters one past the dictionary's.
-    static const char16_t kLetters[] = u"abcdefghijklmnopqrsабвгдежз";
-    const int letterCount = int(std::size(kLetters)) - 1;
-    int changed = 0;
-    for (int round = 0; round < 150; ++round) {
-        const int used = 9 + pick(letterCount - 9); // letters the dictionary uses
-        const QString dictionary = randomGroups([&] {
-            QString w = pick(4) ? QStringLiteral(" ") : QString();
-            const int len = 1 + pick(3);
-            for (int i = 0; i < len; ++i)
-                w += QChar(kLetters[pick(used)]);
-            return w;
-        });
-        QString text;
-        for (int l = 0; l < 3; ++l) {
-            const int len = pick(300);
-            for (int i = 0; i < len; ++i) {
-                const int r = pick(20);
-                text += r < 4 ? QChar(u' ') : r == 4 ? QChar(u"xя✓"[pick(3)]) : QChar(kLetters[pick(std::min(used + 1, letterCount))]);
-            }
-            text += u'\n';
-        }
-        bool rewritten = false;
-        ASSERT_NO_FATAL_FAILURE(compareForms(dictionary, text, {1, 5}, rewritten));
-        changed += rewritten;
-    }
-    EXPECT_GT(changed, 100);
-}
+// Random tables whose states have many edges, so that states with a row of targets stand
+// near the root, in the upper levels that are numbered level by level and below them, with
+// fail links crossing between them. The words use a wide alphabet; texts also hold
+// characters of no word.
+const char16_t kWideLetters[] = u"abcdefghijklmnopqrsабвгдежз";
+constexpr int kWideLetterCount = int(std::size(kWideLetters)) - 1;
 
-TEST_F(SynonymizerRandomized, ManyEdgesAboveAndBelowTheUpperLevels)
-{
-    // Words made of a shared stem of 0 to 6 characters and one or two letters of a wide
-    // alphabet: states with many edges stand at every depth, in the upper levels that are
-    // numbered level by level and below them, and fail links cross between the two.
-    static const char16_t kLetters[] = u"abcdefghijklmnopqrsабвгдежз";
-    const int letterCount = int(std::size(kLetters)) - 1;
-    static const QString kStems[] = {QString(), QStringLiteral(" "), QStringLiteral(" ab"), QStringLiteral("ab"),
-                                     QStringLiteral(" abab"), QStringLiteral("ababab")};
-    int changed = 0;
-    for (int round = 0; round < 150; ++round) {
-        auto piece = [&] {
-            QString w = kStems[pick(int(std::size(kStems)))];
-            const int len = 1 + pick(2);
-            for (int i = 0; i < len; ++i)
-                w += QChar(kLetters[pick(letterCount)]);
-            return w;
-        };
-        const QString dictionary = randomGroups(piece);
-        QString text;
-        for (int l = 0; l < 3; ++l) {
-            const int pieces = pick(60);
-            for (int i = 0; i < pieces; ++i)
-                text += pick(5) ? piece() : QStringLiteral("x");
-            text += u'\n';
-        }
-        bool rewritten = false;
-        ASSERT_NO_FATAL_FAILURE(compareForms(dictionary, text, {1, 6}, rewritten));
-        changed += rewritten;
+class SynonymizerManyEdges : public SynonymizerRandomized {
+public: // the table below names them
+    // Short words over the first `letters` letters, most after a space as in the default
+    // dictionary: the root and the space's state get many edges.
+    QString shortWord(int letters)
+    {
+        QString w = pick(4) ? QStringLiteral(" ") : QString();
+        const int len = 1 + pick(3);
+        for (int i = 0; i < len; ++i)
+            w += QChar(kWideLetters[pick(letters)]);
+        return w;
     }
-    EXPECT_GT(changed, 100);
+    // Up to 300 characters: spaces, characters of no word (x, я, ✓), the dictionary's letters
+    // and the one past them.
+    QString letterLine(int letters)
+    {
+        QString line;
+        const int len = pick(300);
+        for (int i = 0; i < len; ++i) {
+            const int r = pick(20);
+            line += r < 4    ? QChar(u' ')
+                    : r == 4 ? QChar(u"xя✓"[pick(3)])
+                             : QChar(kWideLetters[pick(std::min(letters + 1, kWideLetterCount))]);
+        }
+        return line;
+    }
+    // A shared stem of 0 to 6 characters and one or two letters: states with many edges at
+    // every depth.
+    QString stemmedWord(int letters)
+    {
+        static const QString kStems[] = {QString(), QStringLiteral(" "), QStringLiteral(" ab"), QStringLiteral("ab"),
+                                         QStringLiteral(" abab"), QStringLiteral("ababab")};
+        QString w = kStems[pick(int(std::size(kStems)))];
+        const int len = 1 + pick(2);
+        for (int i = 0; i < len; ++i)
+            w += QChar(kWideLetters[pick(letters)]);
+        return w;
+    }
+    // Up to 60 such words and x's, run together.
+    QString stemmedLine(int letters)
+    {
+        QString line;
+        const int pieces = pick(60);
+        for (int i = 0; i < pieces; ++i)
+            line += pick(5) ? stemmedWord(letters) : QStringLiteral("x");
+        return line;
+    }
+};
+
+struct ManyEdgesCase {
+    const char* name;
+    QString (SynonymizerManyEdges::*word)(int letters);
+    QString (SynonymizerManyEdges::*line)(int letters);
+    bool fewerLetters; // the dictionary uses 9 letters or more, drawn each round (else all)
+    qsizetype blockUnits;
+};
+
+const ManyEdgesCase kManyEdgesCases[] = {
+    {"ShortWordsGiveTheRootAndTheSpaceManyEdges", &SynonymizerManyEdges::shortWord,
+     &SynonymizerManyEdges::letterLine, true, 5},
+    {"SharedStemsGiveManyEdgesAboveAndBelowTheUpperLevels", &SynonymizerManyEdges::stemmedWord,
+     &SynonymizerManyEdges::stemmedLine, false, 6},
+};
+
+TEST_F(SynonymizerManyEdges, FastEqualsReference)
+{
+    for (const ManyEdgesCase& c : kManyEdgesCases) {
+        SCOPED_TRACE(c.name);
+        int changed = 0;
+        for (int round = 0; round < 150; ++round) {
+            const int letters = c.fewerLetters ? 9 + pick(kWideLetterCount - 9) : kWideLetterCount;
+            const QString dictionary = randomGroups([&] { return (this->*c.word)(letters); });
+            QString text;
+            for (int l = 0; l < 3; ++l)
+                text += (this->*c.line)(letters) + u'\n';
+            bool rewritten = false;
+            ASSERT_NO_FATAL_FAILURE(compareForms(dictionary, text, {1, c.blockUnits}, rewritten));
+            changed += rewritten;
+        }
+        EXPECT_GT(changed, 100);
+    }
 }
 
 // A line with marked words spread all along it, in an order unrelated to the table's:
