@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 
 namespace vb::syn::bench {
 
@@ -85,15 +86,19 @@ double seconds(const std::function<void()>& work, int repeats)
     return best;
 }
 
-std::vector<double> bestInTurn(const std::vector<std::function<void()>>& works, int repeats)
+std::vector<double> bestInTurn(const std::vector<std::function<void()>>& works, int repeats, Clock clock)
 {
+    const auto now = [clock] {
+        timespec t{};
+        clock_gettime(clock == Clock::Wall ? CLOCK_MONOTONIC : CLOCK_THREAD_CPUTIME_ID, &t);
+        return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+    };
     std::vector<double> best(works.size(), 1e100);
     for (int i = 0; i < repeats; ++i) {
         for (std::size_t w = 0; w < works.size(); ++w) {
-            QElapsedTimer t;
-            t.start();
+            const double start = now();
             works[w]();
-            best[w] = std::min(best[w], double(t.nsecsElapsed()) / 1e9);
+            best[w] = std::min(best[w], now() - start);
         }
     }
     return best;

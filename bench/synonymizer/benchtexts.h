@@ -18,9 +18,14 @@ namespace vb::syn::bench {
 // The best time of `work` over `repeats` runs, in seconds.
 double seconds(const std::function<void()>& work, int repeats);
 
+// What a time is measured by: the wall clock, or the processor time of the calling thread
+// (work on that thread alone; other programs sharing the machine then count far less).
+enum class Clock { Wall, ThisThread };
+
 // The best time of each piece of work, over `repeats` rounds in which each runs once in turn,
 // so that a machine slowing down for a while slows all of them.
-std::vector<double> bestInTurn(const std::vector<std::function<void()>>& works, int repeats);
+std::vector<double> bestInTurn(const std::vector<std::function<void()>>& works, int repeats,
+                               Clock clock = Clock::Wall);
 
 // The stems of a Hunspell word list ("stem/FLAGS" after a first line with the count),
 // decoded by the encoding that the affix file's SET line names; empty when it cannot be read.

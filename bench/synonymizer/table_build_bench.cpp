@@ -1,9 +1,11 @@
 // Building the synonym table of the default dictionary (built from the thesaurus), against
 // what every use of the dictionary costs anyway: reading the file, decoding it and splitting
-// its lines into groups. The two are timed in turn, fifteen rounds, best of each. Then the
-// batch tool's whole run on 100 KB of typical text (dictionary read and its table built, text
-// read, rewritten and written) against the step-by-step pass over the same text, the latter
-// timed on a slice of lines and scaled by characters.
+// its lines into groups. The two are timed in turn, fifteen rounds, best of each, by the
+// processor time of this thread (both run on it alone), so that other programs busy on the
+// machine change the ratio little. Then the batch tool's whole run on 100 KB of typical text
+// (dictionary read and its table built, text read, rewritten and written; wall clock)
+// against the step-by-step pass over the same text, the latter timed on a slice of lines and
+// scaled by characters.
 //
 // Run: ./bench/synonymizer/table_build_bench [thesaurus] [hunspell dictionary]
 #include "benchtexts.h"
@@ -56,7 +58,8 @@ int main(int argc, char** argv)
     };
     std::uint64_t draws = 0;
     const auto buildRun = [&] { draws = CompiledTable(table).drawsPerLine(); };
-    const std::vector<double> best = bestInTurn({readRun, buildRun}, kRounds);
+    const std::vector<double> best = bestInTurn({readRun, buildRun}, kRounds, Clock::ThisThread);
+    std::printf("processor time of this thread, best of %d:\n", kRounds);
     std::printf("read, decode and split the dictionary:  %8.2f ms  (%lld groups)\n", best[0] * 1e3, (long long)groups);
     std::printf("build its table:                         %8.2f ms  (%llu draws a line)\n", best[1] * 1e3,
                 (unsigned long long)draws);

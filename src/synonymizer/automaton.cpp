@@ -9,6 +9,8 @@ namespace vb::syn {
 namespace {
 
 constexpr std::int32_t kNoWord = -1;
+// Units of a word packed into one number for sorting.
+constexpr std::size_t kHeadUnits = sizeof(std::uint64_t) / sizeof(char16_t);
 // Stretches of text the scan takes forward side by side.
 constexpr int kLanes = 4;
 
@@ -48,10 +50,24 @@ Automaton::Builder::Builder(const std::vector<QStringView>& words) : words_(word
 // children of every state in the order of their units.
 void Automaton::Builder::buildTrie()
 {
-    std::vector<std::int32_t> sorted(words_.size());
-    std::iota(sorted.begin(), sorted.end(), 0);
-    std::sort(sorted.begin(), sorted.end(), [this](std::int32_t x, std::int32_t y) {
-        return unitsOf(words_[std::size_t(x)]) < unitsOf(words_[std::size_t(y)]);
+    // Sorted by their first units packed into one number, a shorter word padded with zeros,
+    // then (when those are equal) by all their units.
+    struct Sorted {
+        std::uint64_t head;
+        std::int32_t word;
+    };
+    std::vector<Sorted> byUnits(words_.size());
+    for (std::size_t w = 0; w < words_.size(); ++w) {
+        const std::u16string_view word = unitsOf(words_[w]);
+        std::uint64_t head = 0;
+        for (std::size_t i = 0; i < kHeadUnits; ++i)
+            head = head << 16 | (i < word.size() ? word[i] : 0);
+        byUnits[w] = {head, std::int32_t(w)};
+    }
+    std::sort(byUnits.begin(), byUnits.end(), [this](const Sorted& x, const Sorted& y) {
+        if (x.head != y.head)
+            return x.head < y.head;
+        return unitsOf(words_[std::size_t(x.word)]) < unitsOf(words_[std::size_t(y.word)]);
     });
     std::size_t units = 1;
     for (const QStringView w : words_)
@@ -68,7 +84,8 @@ void Automaton::Builder::buildTrie()
 
     std::vector<std::int32_t> path{kRoot}; // the states of the word before, from the root
     std::u16string_view previous;
-    for (const std::int32_t w : sorted) {
+    for (const Sorted& sorted : byUnits) {
+        const std::int32_t w = sorted.word;
         const std::u16string_view word = unitsOf(words_[std::size_t(w)]);
         const std::size_t most = std::min(previous.size(), word.size());
         std::size_t shared = 0;

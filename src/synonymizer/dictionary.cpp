@@ -55,26 +55,37 @@ QStringList readLines(QStringView text)
 QStringList splitDictionaryLine(QStringView line)
 {
     QStringList words;
-    QString run;          // the current text run, its "|" already removed
-    bool inRun = false;   // a text run has started and not yet ended
-    bool anyText = false; // some text run has ended or started before
+    qsizetype runFrom = 0; // where the current text run's part not yet in `run` starts
+    QString run;           // the run's earlier parts, when a quoted "|" cut it
+    bool cut = false;
+    bool inRun = false;    // a text run has started and not yet ended
+    bool anyText = false;  // some text run has ended or started before
     qsizetype separators = 0;
     char16_t quote = 0;
 
-    auto endRun = [&] {
+    // Most runs are one stretch of the line, taken in one piece.
+    auto endRun = [&](qsizetype at) {
         if (inRun) {
-            words.append(run);
-            run.clear();
+            const QStringView rest = line.mid(runFrom, at - runFrom);
+            if (cut) {
+                run += rest;
+                words.append(run);
+                run.clear();
+                cut = false;
+            } else {
+                words.append(rest.toString());
+            }
             inRun = false;
             anyText = true;
         }
     };
 
-    for (const QChar ch : line) {
-        const char16_t c = ch.unicode();
+    const qsizetype n = line.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = line[i].unicode();
         const bool separator = (c == u'|' && quote == 0);
         if (separator) {
-            endRun();
+            endRun(i);
             ++separators;
             continue;
         }
@@ -82,10 +93,11 @@ QStringList splitDictionaryLine(QStringView line)
             // A separator run ends here: before the first text run k separators give k div 2
             // empty words, between two text runs (k + 1) div 2 - 1.
             const qsizetype empties = anyText ? (separators + 1) / 2 - 1 : separators / 2;
-            for (qsizetype i = 0; i < empties; ++i)
+            for (qsizetype e = 0; e < empties; ++e)
                 words.append(QString());
             separators = 0;
             inRun = true;
+            runFrom = i;
         }
         if (quote == 0) {
             if (c == u'"' || c == u'\'')
@@ -93,10 +105,14 @@ QStringList splitDictionaryLine(QStringView line)
         } else if (c == quote) {
             quote = 0;
         }
-        if (c != u'|')
-            run.append(ch);
+        if (c == u'|') {
+            // Quoted: not a separator, and not part of the word either.
+            run += line.mid(runFrom, i - runFrom);
+            runFrom = i + 1;
+            cut = true;
+        }
     }
-    endRun(); // separators after the last text run give nothing
+    endRun(n); // separators after the last text run give nothing
     return words;
 }
 
