@@ -2,13 +2,15 @@
 // list under it; choosing one puts it in place of the word.
 #include "spelling/tform7.h"
 
+#include "base/failure.h"
 #include "spelling/speller.h"
 #include "spelling/thesauruslookup.h"
-#include "base/failure.h"
 #include "widgets/failurebox.h"
 
 #include <QKeyEvent>
 #include <QListWidget>
+
+#include <algorithm>
 
 namespace {
 
