@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-tools-dev-tools qt6-translations-l10n
   qt6-webengine-dev libgl-dev
   libcurl4-openssl-dev
-  libhunspell-dev hunspell-ru hunspell-en-us mythes-ru
+  libhunspell-dev hunspell-ru hunspell-en-us libmythes-dev mythes-ru
   libstemmer-dev
   fonts-liberation
   libgtest-dev libbenchmark-dev hyperfine

@@ -15,4 +15,9 @@ inline const QString kChecker2Host = QStringLiteral("text.ru");
 inline const QString kWebsiteHost = QStringLiteral("verbalon.example");
 inline const QString kUpdateFilePath = QStringLiteral("/files_rec/update.txt");
 
+// Where the spelling check finds its Hunspell dictionaries and the "Тезаурус" button its MyThes
+// thesauri (Debian's hunspell-ru, hunspell-en-us, mythes-ru, mythes-en-us).
+inline const QString kHunspellFolder = QStringLiteral("/usr/share/hunspell");
+inline const QString kMythesFolder = QStringLiteral("/usr/share/mythes");
+
 } // namespace vb::settings

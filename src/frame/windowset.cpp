@@ -37,8 +37,11 @@ void createWindowSet()
     Form6->setPanes(Form1->Memo1, Form1->Memo2);
     runGuarded([] { Form6->FormCreate(); });
     Form7 = new TForm7;
+    Form7->setPanes(Form1->Memo1, Form1->Memo2);
     runGuarded([] { Form7->FormCreate(); });
     frSpellCheck = new TfrSpellCheck;
+    frSpellCheck->setMemo(Form7->Memo);
+    Form7->setSuggestionDialog(frSpellCheck);
     FormMeter = new TFormMeter;
     FormMeter->setPanes(Form1->Memo1, Form1->Memo2);
 }

@@ -1,6 +1,11 @@
 #include "spelling/tfrspellcheck.h"
 
+#include "panes/pane.h"
+#include "spelling/replaceall.h"
+#include "widgets/failurebox.h"
 #include "widgets/windowlook.h"
+
+#include <QKeyEvent>
 
 TfrSpellCheck::TfrSpellCheck(QWidget* parent) : QDialog(parent)
 {
@@ -10,5 +15,70 @@ TfrSpellCheck::TfrSpellCheck(QWidget* parent) : QDialog(parent)
     look.size = QSize(225, 162);
     look.placement = vb::WindowLook::Placement::OverMainWindow;
     vb::applyWindowLook(this, look);
+
+    for (QPushButton* b : {BitBtn1, BitBtn2, BitBtn3}) {
+        // A focused button takes Enter; none is pressed by Enter from elsewhere.
+        b->setAutoDefault(true);
+        b->setDefault(false);
+    }
+
+    using vb::guarded;
+    connect(lbSuggestions, &QListWidget::currentRowChanged, this, guarded([this] { lbSuggestionsClick(); }));
+    connect(BitBtn1, &QPushButton::clicked, this, guarded([this] { BitBtn1Click(); }));
+    connect(BitBtn2, &QPushButton::clicked, this, guarded([this] { BitBtn2Click(); }));
+    connect(BitBtn3, &QPushButton::clicked, this, guarded([this] { BitBtn3Click(); }));
 }
 
+void TfrSpellCheck::setMemo(vb::Pane* memo)
+{
+    memo_ = memo;
+}
+
+int TfrSpellCheck::showModal(vb::spell::FollowedOffset* follow)
+{
+    follow_ = follow;
+    vb::placeForFirstShowing(this);
+    const int result = exec();
+    follow_ = nullptr;
+    return result;
+}
+
+void TfrSpellCheck::lbSuggestionsClick()
+{
+    const QListWidgetItem* selected = lbSuggestions->currentItem();
+    edReplaceWith->setText(selected && selected->isSelected() ? selected->text() : QString());
+}
+
+void TfrSpellCheck::BitBtn1Click()
+{
+    const vb::spell::ReplaceAll replaced = vb::spell::replaceInPane(*memo_, edNID->text(), edReplaceWith->text());
+    if (follow_)
+        follow_->follow(replaced);
+    setResult(None);
+}
+
+void TfrSpellCheck::BitBtn2Click()
+{
+    done(Ignore);
+}
+
+void TfrSpellCheck::BitBtn3Click()
+{
+    done(Abort);
+}
+
+void TfrSpellCheck::reject()
+{
+    done(Cancel);
+}
+
+void TfrSpellCheck::keyPressEvent(QKeyEvent* e)
+{
+    // A focused button has taken Enter before it gets here; Escape and Enter from the
+    // fields and the list do nothing.
+    if (e->key() == Qt::Key_Escape || e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+        e->accept();
+        return;
+    }
+    QDialog::keyPressEvent(e);
+}

@@ -73,7 +73,8 @@ void CompletingComboBox::keyPressEvent(QKeyEvent* e)
     }
     const QString before = currentText();
     QComboBox::keyPressEvent(e);
-    if (printable && currentText() != before)
+    // Backspace leaves no item picked, so that completing to the same item again is a pick.
+    if ((printable && currentText() != before) || e->key() == Qt::Key_Backspace)
         itemIndex_ = -1;
 }
 

@@ -73,6 +73,14 @@ QWidget* mainWindow()
 
 void showWindow(QWidget* w)
 {
+    placeForFirstShowing(w);
+    w->show();
+    w->raise();
+    w->activateWindow();
+}
+
+void placeForFirstShowing(QWidget* w)
+{
     if (!w->property(kShownOnce).toBool()) {
         w->setProperty(kShownOnce, true);
         // The frame is known only once the window exists on screen; until then the outer
@@ -96,9 +104,6 @@ void showWindow(QWidget* w)
             area = s->virtualGeometry();
         w->move(centred(area, w->frameGeometry().size()));
     }
-    w->show();
-    w->raise();
-    w->activateWindow();
 }
 
 } // namespace vb

@@ -31,5 +31,8 @@ QWidget* mainWindow();
 // Shows a window modeless and brings it to the front; the first showing centres it (on the
 // desktop or over the main window), later showings keep the place where it was hidden.
 void showWindow(QWidget* window);
+// The first-showing placement of showWindow() alone, for a window about to be shown otherwise
+// (a modal dialog); later calls do nothing.
+void placeForFirstShowing(QWidget* window);
 
 } // namespace vb

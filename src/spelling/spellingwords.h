@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QStringView>
+
+#include <functional>
+#include <vector>
+
+namespace vb::spell {
+
+// A run of a text: where it starts and how many characters it has.
+struct Span {
+    qsizetype start = 0;
+    qsizetype length = 0;
+    qsizetype end() const { return start + length; }
+    friend bool operator==(const Span&, const Span&) = default;
+};
+
+// The words of a text that the spelling check looks at, in order: the text's words by Unicode
+// word boundaries, less numbers (words holding a digit) and the words of e-mail and web
+// addresses. `word` is called for each; returning false stops the search.
+void forEachCheckedWord(QStringView text, const std::function<bool(Span)>& word);
+
+// The same, collected.
+std::vector<Span> checkedWords(QStringView text);
+
+// The e-mail and web addresses in a text ("name@host.ru", "https://…", "www.…", and host
+// names under a few common top-level domains such as "vk.com" or "сайт.рф").
+std::vector<Span> addressSpans(QStringView text);
+
+} // namespace vb::spell

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "spelling/spellingwords.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <vector>
+
+namespace vb::spell {
+
+class Speller;
+
+// The word the "Тезаурус" button looks up in a text: with a selection, the selected text less
+// the non-word characters at its ends; with the caret alone, the word the caret is in or
+// right after. An empty span when there is none.
+Span wordAt(QStringView text, qsizetype selStart, qsizetype selLength);
+
+// A synonym put in place of a word: capitalised when the word starts with a capital.
+QString inCaseOf(QStringView word, const QString& synonym);
+
+// The MyThes thesauri of a folder: Russian (th_ru_RU_v2.idx, .dat) for Cyrillic words and
+// English (th_en_US_v2) for Latin ones, each opened at its first lookup and kept.
+class Thesaurus {
+public:
+    explicit Thesaurus(QString folder);
+    ~Thesaurus();
+    Thesaurus(const Thesaurus&) = delete;
+    Thesaurus& operator=(const Thesaurus&) = delete;
+
+    // The synonyms of a word in the thesaurus of its script, in the thesaurus's order, without
+    // repeats, antonyms or the word itself. The word is looked up in small letters, then as
+    // written, then by its stems when `speller` is given. None when the thesaurus lacks the
+    // word or the word has no letter of a script with a thesaurus. Throws vb::Failure naming
+    // the missing files when the thesaurus of the word's script is not installed.
+    QStringList synonyms(const QString& word, const Speller* speller = nullptr);
+
+private:
+    class Book;
+    Book& bookFor(int language);
+
+    QString folder_;
+    std::vector<std::unique_ptr<Book>> books_;
+};
+
+// The thesaurus of the program run, opened at first use.
+Thesaurus& programThesaurus();
+// Tests use their own thesaurus folder (empty: the system's); the thesauri opened so far
+// are dropped.
+void setThesaurusFolderForTesting(const QString& folder);
+
+} // namespace vb::spell
