@@ -13,7 +13,13 @@
 
 namespace vb {
 
-PaneEdit::PaneEdit(QWidget* parent) : QPlainTextEdit(parent), charCount_(new LiveCharCount(document()))
+PaneEdit::PaneEdit(QWidget* parent)
+    : QPlainTextEdit(parent), textWatch_(connect(document(), &QTextDocument::contentsChange, this,
+                                                 [this] {
+                                                     textKnown_ = false;
+                                                     text_ = QString();
+                                                 })),
+      charCount_(new LiveCharCount(document()))
 {
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
     setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
@@ -33,10 +39,13 @@ PaneEdit::PaneEdit(QWidget* parent) : QPlainTextEdit(parent), charCount_(new Liv
 
 QString PaneEdit::text() const
 {
-    // toPlainText() would turn no-break spaces into spaces; the raw text keeps them.
-    QString t = document()->toRawText();
-    t.replace(QChar::ParagraphSeparator, u'\n');
-    return t;
+    if (!textKnown_) {
+        // toPlainText() would turn no-break spaces into spaces; the raw text keeps them.
+        text_ = document()->toRawText();
+        text_.replace(QChar::ParagraphSeparator, u'\n');
+        textKnown_ = true;
+    }
+    return text_;
 }
 
 QString PaneEdit::rawText(char16_t* lineBreak) const
@@ -85,6 +94,21 @@ void PaneEdit::replaceSelection(const QString& text)
     QTextCursor c = textCursor();
     c.insertText(text);
     setTextCursor(c);
+}
+
+void PaneEdit::replaceForGood(qsizetype start, qsizetype length, const QString& text)
+{
+    const int end = int(qBound<qsizetype>(0, start + length, textLength()));
+    QTextCursor c(document());
+    c.setPosition(int(qBound<qsizetype>(0, start, qsizetype(end))));
+    c.setPosition(end, QTextCursor::KeepAnchor);
+    // Turning undo off empties the undo stack; the change is made without a record.
+    document()->setUndoRedoEnabled(false);
+    c.insertText(text);
+    document()->setUndoRedoEnabled(true);
+    lastWasUndo_ = false;
+    setTextCursor(c);
+    ensureCursorVisible();
 }
 
 void PaneEdit::setWholeText(const QString& text)

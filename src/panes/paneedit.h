@@ -25,6 +25,7 @@ public:
     void setSelStart(qsizetype start) override;
     void setSelLength(qsizetype length) override;
     void replaceSelection(const QString& text) override;
+    void replaceForGood(qsizetype start, qsizetype length, const QString& text) override;
     void setWholeText(const QString& text) override;
     bool hasFocus() const override;
 
@@ -47,6 +48,11 @@ protected:
     void insertFromMimeData(const QMimeData* source) override;
 
 private:
+    // The text as text() last built it, until the document changes; dropped on the first
+    // change notice, before anything else hears of the change.
+    mutable QString text_;
+    mutable bool textKnown_ = false;
+    QMetaObject::Connection textWatch_;
     LiveCharCount* charCount_;
     bool lastWasUndo_ = false;
     bool inUndo_ = false;
