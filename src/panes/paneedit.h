@@ -48,11 +48,23 @@ protected:
     void insertFromMimeData(const QMimeData* source) override;
 
 private:
-    // The text as text() last built it, until the document changes; dropped on the first
-    // change notice, before anything else hears of the change.
-    mutable QString text_;
-    mutable bool textKnown_ = false;
-    QMetaObject::Connection textWatch_;
+    // The text as text() hands it out, kept up to date as the document changes: a change only
+    // notes the range it touched (before anything else hears of it), and text() reads that
+    // range from the document again, or the whole text when most of it changed.
+    struct TextView {
+        QString text;
+        bool known = false;
+        bool dirty = false;
+        // The changed range: [dirtyStart, dirtyEndOld) of `text` is [dirtyStart, dirtyEndNew)
+        // of the document.
+        qsizetype dirtyStart = 0;
+        qsizetype dirtyEndOld = 0;
+        qsizetype dirtyEndNew = 0;
+        void noteChange(qsizetype position, qsizetype removed, qsizetype added);
+    };
+    void bringTextUpToDate() const;
+    mutable TextView view_;
+    QMetaObject::Connection viewWatch_;
     LiveCharCount* charCount_;
     bool lastWasUndo_ = false;
     bool inUndo_ = false;

@@ -8,6 +8,7 @@
 #include <QTextBlock>
 
 #include <functional>
+#include <random>
 
 namespace {
 
@@ -81,6 +82,73 @@ TEST(PaneEditText, AReplacementForGoodLeavesNothingToUndoAndTheCaretAfterIt)
     QTest::keyClicks(&pane, QStringLiteral("x"));
     pane.undoOnce();
     EXPECT_EQ(pane.text(), QStringLiteral("one 2\n2 three!"));
+}
+
+} // namespace
+
+namespace {
+
+// Random edits of every kind, with text() asked for now and then, so that the pane keeps its
+// text through runs of changes: what it hands out is always the document's text.
+TEST(PaneEditText, FollowsRandomRunsOfChanges)
+{
+    const QString pieces[] = {QStringLiteral("a"), QStringLiteral("Б"), QStringLiteral("\n"), QStringLiteral(" "),
+                              QStringLiteral("\u00A0"), QStringLiteral("\u2028"), QStringLiteral("\r"),
+                              QStringLiteral("\u2029"), QStringLiteral("\r\n"), QStringLiteral("𐐀")};
+    std::mt19937 engine(42);
+    const auto below = [&](qsizetype n) { return qsizetype(std::uniform_int_distribution<long long>(0, n - 1)(engine)); };
+    const auto randomText = [&](int most) {
+        QString t;
+        for (qsizetype n = below(most + 1); n > 0; --n)
+            t += pieces[below(std::size(pieces))];
+        return t;
+    };
+    vb::PaneEdit pane;
+    pane.show();
+    for (int step = 0; step < 3000; ++step) {
+        const qsizetype length = pane.textLength();
+        const qsizetype at = below(length + 1);
+        const qsizetype upTo = at + below(length - at + 1);
+        switch (below(7)) {
+        case 0: {
+            QTextCursor c(pane.document());
+            c.setPosition(int(at));
+            c.setPosition(int(upTo), QTextCursor::KeepAnchor);
+            c.insertText(randomText(4));
+            break;
+        }
+        case 1: {
+            QTextCursor c(pane.document());
+            c.setPosition(int(at));
+            c.setPosition(int(upTo), QTextCursor::KeepAnchor);
+            c.removeSelectedText();
+            break;
+        }
+        case 2:
+            if (below(10) == 0)
+                pane.setWholeText(randomText(40));
+            break;
+        case 3:
+            pane.replaceForGood(at, upTo - at, randomText(3));
+            break;
+        case 4:
+            pane.undoOnce();
+            break;
+        case 5:
+            pane.setSelStart(at);
+            QTest::keyClicks(&pane, QStringLiteral("xy"));
+            break;
+        default:
+            pane.setSelStart(at);
+            QApplication::clipboard()->setText(randomText(3));
+            pane.paste();
+            break;
+        }
+        if (below(3) == 0) {
+            ASSERT_EQ(pane.text(), documentText(pane)) << "step " << step;
+        }
+    }
+    EXPECT_EQ(pane.text(), documentText(pane));
 }
 
 } // namespace
