@@ -1,6 +1,8 @@
 #include "search/casefold.h"
 
+#include <algorithm>
 #include <array>
+#include <vector>
 
 namespace vb::search {
 
@@ -16,6 +18,30 @@ const char16_t* lowerCaseTable()
         return t;
     }();
     return table.data();
+}
+
+std::pair<const char16_t*, const char16_t*> capitalsOf(char16_t lower)
+{
+    // (small letter, capital) pairs sorted by small letter.
+    static const auto pairs = [] {
+        const char16_t* table = lowerCaseTable();
+        std::vector<std::pair<char16_t, char16_t>> p;
+        for (char32_t u = 0; u < 0x10000; ++u) {
+            if (table[u] != u)
+                p.emplace_back(table[u], char16_t(u));
+        }
+        std::sort(p.begin(), p.end());
+        std::vector<char16_t> smalls;
+        std::vector<char16_t> capitals;
+        for (const auto& [small, capital] : p) {
+            smalls.push_back(small);
+            capitals.push_back(capital);
+        }
+        return std::pair{smalls, capitals};
+    }();
+    const auto& [smalls, capitals] = pairs;
+    const auto [from, to] = std::equal_range(smalls.begin(), smalls.end(), lower);
+    return {capitals.data() + (from - smalls.begin()), capitals.data() + (to - smalls.begin())};
 }
 
 char16_t lowerLowSurrogate(char16_t high, char16_t low)

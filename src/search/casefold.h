@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringView>
 
+#include <utility>
+
 namespace vb::search {
 
 // Letter case as a search without "С учетом регистра" ignores it: every character becomes its
@@ -14,6 +16,10 @@ namespace vb::search {
 // Small letters of the Basic Multilingual Plane, one entry per code unit; surrogates map to
 // themselves.
 const char16_t* lowerCaseTable();
+
+// Every code unit of the Basic Multilingual Plane that lower-cases to `lower` other than
+// `lower` itself (its capitals), as a sorted range.
+std::pair<const char16_t*, const char16_t*> capitalsOf(char16_t lower);
 
 // The small letter of the character made of `high` and `low`, as its low surrogate: a
 // character outside the Basic Multilingual Plane keeps its high surrogate when lower-cased

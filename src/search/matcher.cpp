@@ -1,25 +1,54 @@
 #include "search/matcher.h"
 
 #include "search/casefold.h"
-#include "search/options.h"
 
 #include <algorithm>
 
 namespace vb::search {
 
+namespace {
+
+// Lowers `shifts[b]` to `shift` for the low byte b of every code unit that may lower-case to
+// `lower`: the unit itself and its capitals; a low surrogate lower-cases by the high surrogate
+// before it, so every low surrogate may.
+template <class Shifts>
+void allowUnitsOf(Shifts& shifts, char16_t lower, qsizetype shift)
+{
+    const auto s = std::uint8_t(std::min<qsizetype>(shift, 255));
+    const auto lowerTo = [&](char16_t unit) { shifts[unit & 0xFF] = std::min(shifts[unit & 0xFF], s); };
+    if (QChar::isLowSurrogate(lower)) {
+        for (int b = 0; b < 256; ++b)
+            lowerTo(char16_t(b));
+        return;
+    }
+    lowerTo(lower);
+    const auto [capital, end] = capitalsOf(lower);
+    for (const char16_t* c = capital; c != end; ++c)
+        lowerTo(*c);
+}
+
+} // namespace
+
 Matcher::Matcher(QStringView pattern, bool matchCase)
     : pattern_(matchCase ? pattern.toString() : lowerCased(pattern)), matchCase_(matchCase)
 {
-    // Shifts fit a byte: find texts are at most kTextLimit characters; a longer pattern only
-    // shifts less.
+    // Shifts fit a byte: find texts are at most 255 characters; a longer pattern only shifts
+    // less than it could.
     const qsizetype m = pattern_.size();
+    if (matchCase_ || m == 0)
+        return;
     const auto most = std::uint8_t(std::min<qsizetype>(m, 255));
-    forwardShift_.fill(most);
-    backwardShift_.fill(most);
+    for (Shifts* s : {&forwardByUnit_, &forwardByLower_, &backwardByUnit_, &backwardByLower_})
+        s->fill(most);
+    const auto at = [this](qsizetype j) { return pattern_[j].unicode(); };
+    for (qsizetype j = 0; j < m; ++j) {
+        allowUnitsOf(forwardByUnit_, at(j), m - 1 - j);
+        allowUnitsOf(backwardByUnit_, at(j), j);
+    }
     for (qsizetype j = 0; j + 1 < m; ++j)
-        forwardShift_[pattern_[j].unicode() & 0xFF] = std::uint8_t(std::min<qsizetype>(m - 1 - j, 255));
+        forwardByLower_[at(j) & 0xFF] = std::min(forwardByLower_[at(j) & 0xFF], std::uint8_t(std::min<qsizetype>(m - 1 - j, 255)));
     for (qsizetype j = m - 1; j >= 1; --j)
-        backwardShift_[pattern_[j].unicode() & 0xFF] = std::uint8_t(std::min<qsizetype>(j, 255));
+        backwardByLower_[at(j) & 0xFF] = std::min(backwardByLower_[at(j) & 0xFF], std::uint8_t(std::min<qsizetype>(j, 255)));
 }
 
 qsizetype Matcher::indexIn(QStringView text, qsizetype from, qsizetype first) const
@@ -35,6 +64,11 @@ qsizetype Matcher::indexIn(QStringView text, qsizetype from, qsizetype first) co
     const auto* p = reinterpret_cast<const char16_t*>(pattern_.utf16());
     const char16_t last = p[m - 1];
     for (qsizetype i = from + m - 1; i < n;) {
+        // Most units cannot end an occurrence: skip them by their own value.
+        if (const std::uint8_t skip = forwardByUnit_[t[i] & 0xFF]) {
+            i += skip;
+            continue;
+        }
         const char16_t c = lowerUnitAt(table, t, i, first);
         if (c == last) {
             qsizetype j = m - 2;
@@ -46,7 +80,7 @@ qsizetype Matcher::indexIn(QStringView text, qsizetype from, qsizetype first) co
             if (j < 0)
                 return i - m + 1;
         }
-        i += forwardShift_[c & 0xFF];
+        i += forwardByLower_[c & 0xFF];
     }
     return -1;
 }
@@ -63,6 +97,10 @@ qsizetype Matcher::lastIndexIn(QStringView text, qsizetype end) const
     const auto* p = reinterpret_cast<const char16_t*>(pattern_.utf16());
     const char16_t head = p[0];
     for (qsizetype i = end - m; i >= 0;) {
+        if (const std::uint8_t skip = backwardByUnit_[t[i] & 0xFF]) {
+            i -= skip;
+            continue;
+        }
         const char16_t c = lowerUnitAt(table, t, i, 0);
         if (c == head) {
             qsizetype j = 1;
@@ -71,7 +109,7 @@ qsizetype Matcher::lastIndexIn(QStringView text, qsizetype end) const
             if (j == m)
                 return i;
         }
-        i -= backwardShift_[c & 0xFF];
+        i -= backwardByLower_[c & 0xFF];
     }
     return -1;
 }

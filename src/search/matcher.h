@@ -10,8 +10,8 @@ namespace vb::search {
 
 // Finds a find text in a text, comparing as a find step does: exactly with match case on,
 // otherwise both lower-cased (casefold.h). Without match case it skips along the text as
-// Boyer-Moore-Horspool does, lower-casing only the characters it looks at, so that a search
-// costs about what an exact search costs and never a copy of the text.
+// Boyer-Moore-Horspool does, lower-casing only the characters where the pattern may end, so
+// that a search costs about what an exact search costs and never a copy of the text.
 class Matcher {
 public:
     Matcher(QStringView pattern, bool matchCase);
@@ -29,12 +29,16 @@ public:
     bool matchesAt(QStringView text, qsizetype pos) const;
 
 private:
+    using Shifts = std::array<std::uint8_t, 256>;
     QString pattern_; // lower-cased without match case
     bool matchCase_;
-    // Horspool shifts by the low byte of the character looked at: from the window's last
-    // character (forward) and from its first (backward).
-    std::array<std::uint8_t, 256> forwardShift_{};
-    std::array<std::uint8_t, 256> backwardShift_{};
+    // Horspool shifts by the low byte of a code unit of the text as it stands, 0 where the
+    // unit may lower-case to the pattern's last (forward) or first (backward) character; and
+    // by the low byte of a lower-cased unit, for the shift after such a place.
+    Shifts forwardByUnit_{};
+    Shifts forwardByLower_{};
+    Shifts backwardByUnit_{};
+    Shifts backwardByLower_{};
 };
 
 } // namespace vb::search

@@ -17,8 +17,9 @@ namespace {
 // searches run over the original text.
 class PaneState {
 public:
-    explicit PaneState(Pane& pane)
-        : pane_(pane), selStart_(pane.selStart()), selLength_(pane.selLength()), startSelStart_(selStart_),
+    // `manyChanges`: a replace-all, which may replace all through the text.
+    PaneState(Pane& pane, bool manyChanges)
+        : pane_(pane), manyChanges_(manyChanges), selStart_(pane.selStart()), selLength_(pane.selLength()), startSelStart_(selStart_),
           startSelLength_(selLength_)
     {
     }
@@ -88,6 +89,9 @@ public:
         if (!changed_) {
             changed_ = true;
             changeStart_ = at;
+            // A replace-all builds about the rest of the text.
+            if (manyChanges_)
+                built_.reserve(original().size() - at + with.size());
         } else {
             built_ += QStringView(original()).sliced(consumed_, at - consumed_);
         }
@@ -152,6 +156,7 @@ private:
     }
 
     Pane& pane_;
+    const bool manyChanges_;
     QString original_;
     bool loaded_ = false;
     qsizetype selStart_;
@@ -194,8 +199,8 @@ void findStep(Pane& left, Pane& right, const FindOptions& options)
     if (options.findText.isEmpty())
         return;
     const Matcher m(options.findText, options.matchCase);
-    PaneState l(left);
-    PaneState r(right);
+    PaneState l(left, false);
+    PaneState r(right, false);
     findStepOver(l, r, m, options);
     l.apply();
     r.apply();
@@ -214,8 +219,8 @@ void replacement(Pane& left, Pane& right, FindOptions& find, const ReplaceOption
         return;
     const Matcher m(find.findText, find.matchCase);
     const QString with = insertedText(options);
-    PaneState l(left);
-    PaneState r(right);
+    PaneState l(left, action == ReplaceAction::All);
+    PaneState r(right, action == ReplaceAction::All);
     const auto isOccurrence = [&](PaneState& p) { return p.isOccurrence(m, find.wholeWord); };
     for (;;) {
         // The left pane's turn.
