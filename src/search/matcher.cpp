@@ -8,23 +8,28 @@ namespace vb::search {
 
 namespace {
 
-// Lowers `shifts[b]` to `shift` for the low byte b of every code unit that may lower-case to
+// Lowers the shift by low byte `b` to `shift` (a byte at most).
+template <class Shifts>
+void lowerShift(Shifts& shifts, unsigned b, qsizetype shift)
+{
+    shifts[b & 0xFF] = std::min(shifts[b & 0xFF], std::uint8_t(std::min<qsizetype>(shift, 255)));
+}
+
+// Lowers the shift to `shift` for the low byte of every code unit that may lower-case to
 // `lower`: the unit itself and its capitals; a low surrogate lower-cases by the high surrogate
 // before it, so every low surrogate may.
 template <class Shifts>
 void allowUnitsOf(Shifts& shifts, char16_t lower, qsizetype shift)
 {
-    const auto s = std::uint8_t(std::min<qsizetype>(shift, 255));
-    const auto lowerTo = [&](char16_t unit) { shifts[unit & 0xFF] = std::min(shifts[unit & 0xFF], s); };
     if (QChar::isLowSurrogate(lower)) {
-        for (int b = 0; b < 256; ++b)
-            lowerTo(char16_t(b));
+        for (unsigned b = 0; b < 256; ++b)
+            lowerShift(shifts, b, shift);
         return;
     }
-    lowerTo(lower);
+    lowerShift(shifts, lower, shift);
     const auto [capital, end] = capitalsOf(lower);
     for (const char16_t* c = capital; c != end; ++c)
-        lowerTo(*c);
+        lowerShift(shifts, *c, shift);
 }
 
 } // namespace
@@ -46,9 +51,9 @@ Matcher::Matcher(QStringView pattern, bool matchCase)
         allowUnitsOf(backwardByUnit_, at(j), j);
     }
     for (qsizetype j = 0; j + 1 < m; ++j)
-        forwardByLower_[at(j) & 0xFF] = std::min(forwardByLower_[at(j) & 0xFF], std::uint8_t(std::min<qsizetype>(m - 1 - j, 255)));
+        lowerShift(forwardByLower_, at(j), m - 1 - j);
     for (qsizetype j = m - 1; j >= 1; --j)
-        backwardByLower_[at(j) & 0xFF] = std::min(backwardByLower_[at(j) & 0xFF], std::uint8_t(std::min<qsizetype>(j, 255)));
+        lowerShift(backwardByLower_, at(j), j);
 }
 
 qsizetype Matcher::indexIn(QStringView text, qsizetype from, qsizetype first) const

@@ -19,8 +19,8 @@ class PaneState {
 public:
     // `manyChanges`: a replace-all, which may replace all through the text.
     PaneState(Pane& pane, bool manyChanges)
-        : pane_(pane), manyChanges_(manyChanges), selStart_(pane.selStart()), selLength_(pane.selLength()), startSelStart_(selStart_),
-          startSelLength_(selLength_)
+        : pane_(pane), manyChanges_(manyChanges), selStart_(pane.selStart()), selLength_(pane.selLength()),
+          startSelStart_(selStart_), startSelLength_(selLength_)
     {
     }
 
