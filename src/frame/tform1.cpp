@@ -155,13 +155,7 @@ void TForm1::ComboBox1Click()
         vb::showWindow(Form7);
 }
 
-// Served by the web panel, find and replace, and the site link; they come with those windows.
+// Served by the web panel and the site link; they come with those windows.
 void TForm1::Button2Click() {}
 void TForm1::Button4Click() {}
-void TForm1::FindDialog1Find() {}
-void TForm1::ReplaceDialog1Find() {}
-void TForm1::ReplaceDialog1Replace() {}
-void TForm1::N20Click() {}
-void TForm1::N23Click() { FindDialog1Find(); }
-void TForm1::N24Click() {}
 

@@ -8,7 +8,9 @@ class QFileDialog;
 class QLabel;
 
 namespace vb {
+class FindDialog;
 class FontDialog;
+class ReplaceDialog;
 }
 
 // The main window: two panes with their counters and "В буфер" buttons, the top row, the
@@ -56,6 +58,8 @@ public:
     vb::FontDialog* FontDialog1();
     QFileDialog* OpenDialog1();
     QFileDialog* SaveDialog1();
+    vb::FindDialog* FindDialog1();
+    vb::ReplaceDialog* ReplaceDialog1();
 
 protected:
     void closeEvent(QCloseEvent* e) override;
@@ -78,4 +82,6 @@ private:
     vb::FontDialog* fontDialog_ = nullptr;
     QFileDialog* openDialog_ = nullptr;
     QFileDialog* saveDialog_ = nullptr;
+    vb::FindDialog* findDialog_ = nullptr;
+    vb::ReplaceDialog* replaceDialog_ = nullptr;
 };

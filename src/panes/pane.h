@@ -12,6 +12,8 @@ class Pane {
 public:
     virtual ~Pane() = default;
 
+    // The text, shared rather than copied where the pane can: calling it again while the pane
+    // has not changed costs no copy (a search reads it at every step).
     virtual QString text() const = 0;
     // text() as the pane keeps it: its line breaks are '\n' or `*lineBreak`, which the pane sets.
     // Saving a file reads this to spare a pass over a large text; by default it is text().
@@ -30,6 +32,16 @@ public:
     virtual void setSelLength(qsizetype length) = 0;
     // Replaces the selection (or inserts at the caret); an undoable change.
     virtual void replaceSelection(const QString& text) = 0;
+    // Replaces `length` characters from `start` by `text` in one change that cannot be undone:
+    // afterwards the pane has nothing to undo. The caret stands right after the inserted text,
+    // scrolled into view. Find and replace make their replacements with it. By default a
+    // replacement of the selection, for panes without undo.
+    virtual void replaceForGood(qsizetype start, qsizetype length, const QString& text)
+    {
+        setSelStart(start);
+        setSelLength(length);
+        replaceSelection(text);
+    }
     // Replaces the whole text: caret at the start, nothing selected, first line in view,
     // nothing to undo afterwards.
     virtual void setWholeText(const QString& text) = 0;

@@ -11,9 +11,15 @@
 #include <QScrollBar>
 #include <QTextBlock>
 
+#include <algorithm>
+
 namespace vb {
 
-PaneEdit::PaneEdit(QWidget* parent) : QPlainTextEdit(parent), charCount_(new LiveCharCount(document()))
+PaneEdit::PaneEdit(QWidget* parent)
+    : QPlainTextEdit(parent),
+      viewWatch_(connect(document(), &QTextDocument::contentsChange, this,
+                         [this](int position, int removed, int added) { view_.noteChange(position, removed, added); })),
+      charCount_(new LiveCharCount(document()))
 {
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
     setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
@@ -31,12 +37,74 @@ PaneEdit::PaneEdit(QWidget* parent) : QPlainTextEdit(parent), charCount_(new Liv
     });
 }
 
+namespace {
+
+// Whether the document holds `text` as it is: the characters it would turn into paragraph
+// ends (other than '\n') are absent.
+bool keptAsItIs(QStringView text)
+{
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u == u'\r' || u == QChar::ParagraphSeparator || u == 0xFDD0 || u == 0xFDD1)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+void PaneEdit::TextView::noteChange(qsizetype position, qsizetype removed, qsizetype added)
+{
+    if (!known)
+        return;
+    if (!dirty) {
+        dirty = true;
+        dirtyStart = position;
+        dirtyEndOld = position + removed;
+        dirtyEndNew = position + added;
+        return;
+    }
+    // The union of the two ranges; what lies between them is read again as well.
+    if (position + removed > dirtyEndNew) {
+        dirtyEndOld += position + removed - dirtyEndNew;
+        dirtyEndNew = position + removed;
+    }
+    dirtyStart = std::min(dirtyStart, position);
+    dirtyEndNew += added - removed;
+}
+
+void PaneEdit::bringTextUpToDate() const
+{
+    const qsizetype length = textLength();
+    if (view_.known && view_.dirty) {
+        // The document may report a change at its end one character longer than its text.
+        const qsizetype endNew = std::min(view_.dirtyEndNew, length);
+        const qsizetype endOld = std::min(view_.dirtyEndOld, view_.text.size());
+        const qsizetype start = std::min({view_.dirtyStart, endNew, endOld});
+        if (endNew - start <= length / 2) {
+            QTextCursor c(document());
+            c.setPosition(int(start));
+            c.setPosition(int(endNew), QTextCursor::KeepAnchor);
+            QString piece = c.selectedText();
+            piece.replace(QChar::ParagraphSeparator, u'\n');
+            view_.text.replace(start, endOld - start, piece);
+            view_.dirty = false;
+            if (view_.text.size() == length)
+                return;
+        }
+    }
+    // toPlainText() would turn no-break spaces into spaces; the raw text keeps them.
+    view_.text = document()->toRawText();
+    view_.text.replace(QChar::ParagraphSeparator, u'\n');
+    view_.known = true;
+    view_.dirty = false;
+}
+
 QString PaneEdit::text() const
 {
-    // toPlainText() would turn no-break spaces into spaces; the raw text keeps them.
-    QString t = document()->toRawText();
-    t.replace(QChar::ParagraphSeparator, u'\n');
-    return t;
+    if (!view_.known || view_.dirty)
+        bringTextUpToDate();
+    return view_.text;
 }
 
 QString PaneEdit::rawText(char16_t* lineBreak) const
@@ -87,6 +155,29 @@ void PaneEdit::replaceSelection(const QString& text)
     setTextCursor(c);
 }
 
+void PaneEdit::replaceForGood(qsizetype start, qsizetype length, const QString& text)
+{
+    const int end = int(qBound<qsizetype>(0, start + length, textLength()));
+    QTextCursor c(document());
+    c.setPosition(int(qBound<qsizetype>(0, start, qsizetype(end))));
+    c.setPosition(end, QTextCursor::KeepAnchor);
+    const qsizetype from = c.selectionStart();
+    const bool viewKnown = view_.known && !view_.dirty;
+    // Turning undo off empties the undo stack; the change is made without a record.
+    document()->setUndoRedoEnabled(false);
+    c.insertText(text);
+    document()->setUndoRedoEnabled(true);
+    // The text handed out follows without reading the document again.
+    if (viewKnown && keptAsItIs(text)) {
+        view_.text.replace(from, end - from, text);
+        view_.dirty = false;
+        view_.known = view_.text.size() == textLength();
+    }
+    lastWasUndo_ = false;
+    setTextCursor(c);
+    ensureCursorVisible();
+}
+
 void PaneEdit::setWholeText(const QString& text)
 {
     // setPlainText leaves the caret at the start, the first line in view and no undo. It
@@ -95,6 +186,10 @@ void PaneEdit::setWholeText(const QString& text)
         const QSignalBlocker quiet(charCount_);
         setPlainText(text);
     }
+    // The text handed out is the one given, shared.
+    view_.known = keptAsItIs(text);
+    view_.dirty = false;
+    view_.text = view_.known ? text : QString();
     lastWasUndo_ = false;
     Q_EMIT charCount_->changed(charCount_->count());
 }

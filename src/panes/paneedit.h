@@ -25,6 +25,7 @@ public:
     void setSelStart(qsizetype start) override;
     void setSelLength(qsizetype length) override;
     void replaceSelection(const QString& text) override;
+    void replaceForGood(qsizetype start, qsizetype length, const QString& text) override;
     void setWholeText(const QString& text) override;
     bool hasFocus() const override;
 
@@ -47,6 +48,23 @@ protected:
     void insertFromMimeData(const QMimeData* source) override;
 
 private:
+    // The text as text() hands it out, kept up to date as the document changes: a change only
+    // notes the range it touched (before anything else hears of it), and text() reads that
+    // range from the document again, or the whole text when most of it changed.
+    struct TextView {
+        QString text;
+        bool known = false;
+        bool dirty = false;
+        // The changed range: [dirtyStart, dirtyEndOld) of `text` is [dirtyStart, dirtyEndNew)
+        // of the document.
+        qsizetype dirtyStart = 0;
+        qsizetype dirtyEndOld = 0;
+        qsizetype dirtyEndNew = 0;
+        void noteChange(qsizetype position, qsizetype removed, qsizetype added);
+    };
+    void bringTextUpToDate() const;
+    mutable TextView view_;
+    QMetaObject::Connection viewWatch_;
     LiveCharCount* charCount_;
     bool lastWasUndo_ = false;
     bool inUndo_ = false;

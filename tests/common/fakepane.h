@@ -4,7 +4,8 @@
 
 #include <QString>
 
-// A pane over a plain string, for running the synonymizer without a window.
+// A pane over a plain string, for running the logic without a window. Its text() shares the
+// string, as a pane's text() should.
 class FakePane : public vb::Pane {
 public:
     explicit FakePane(QString text = {}) : text_(std::move(text)) {}
@@ -24,6 +25,13 @@ public:
         selStart_ += text.size();
         selLength_ = 0;
     }
+    void replaceForGood(qsizetype start, qsizetype length, const QString& text) override
+    {
+        text_.replace(start, length, text);
+        selStart_ = start + text.size();
+        selLength_ = 0;
+        ++changesForGood;
+    }
     void setWholeText(const QString& text) override
     {
         text_ = text;
@@ -34,6 +42,7 @@ public:
     bool hasFocus() const override { return false; }
 
     int wholeTextSets = 0;
+    int changesForGood = 0;
 
 private:
     QString text_;
