@@ -11,18 +11,20 @@
 
 #include <QUrl>
 
+// The address goes to the browser before the panel is shown, so that the panel's first
+// showing makes its window with the browser already in it (see TForm2::navigate). The page
+// loads only once the handler has returned, so the panel is on screen and in front before
+// anything of the page changes.
 void TForm1::showWebPanelOn(const QUrl& address)
 {
-    vb::showWindow(Form2);
     Form2->navigate(address);
+    vb::showWindow(Form2);
 }
 
 void TForm1::Button2Click() { showWebPanelOn(QUrl(vb::settings::webAddresses().synonymizer)); }
 
-// The article titled by Edit1's text as typed; the panel is shown again afterwards, which
-// brings it to the front.
+// The article titled by Edit1's text as typed.
 void TForm1::Button4Click()
 {
     showWebPanelOn(vb::articleUrl(vb::settings::webAddresses().encyclopediaPrefix, Edit1->text()));
-    vb::showWindow(Form2);
 }

@@ -28,19 +28,23 @@ TForm2::~TForm2()
 
 void TForm2::navigate(const QUrl& url)
 {
-    if (!WebBrowser1) {
-        // A profile without a storage name is off the record: cookies, cache and history
-        // live in memory only and end with the program, which keeps nothing between runs.
-        profile_ = new QWebEngineProfile(this);
-        WebBrowser1 = new QWebEngineView(profile_, Panel1);
-        WebBrowser1->setObjectName(QStringLiteral("WebBrowser1"));
-        WebBrowser1->setGeometry(8, 8, 793, 513);
-        WebBrowser1->installEventFilter(this);
-        WebBrowser1->show();
-        // First in the tab order, the browser holds the focus when the panel is first shown.
-        WebBrowser1->setFocus(Qt::OtherFocusReason);
-    }
+    if (!WebBrowser1)
+        buildBrowser();
     WebBrowser1->load(url);
+}
+
+void TForm2::buildBrowser()
+{
+    // A profile without a storage name is off the record: cookies, cache and history live in
+    // memory only and end with the program, which keeps nothing between runs.
+    profile_ = new QWebEngineProfile(this);
+    WebBrowser1 = new QWebEngineView(profile_, Panel1);
+    WebBrowser1->setObjectName(QStringLiteral("WebBrowser1"));
+    WebBrowser1->setGeometry(8, 8, 793, 513);
+    WebBrowser1->installEventFilter(this);
+    WebBrowser1->show();
+    // First in the tab order, the browser holds the focus when the panel is first shown.
+    WebBrowser1->setFocus(Qt::OtherFocusReason);
 }
 
 bool TForm2::eventFilter(QObject* watched, QEvent* e)

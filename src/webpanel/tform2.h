@@ -18,7 +18,10 @@ public:
 
     // Hands the browser an address and returns at once: the page loads while the event loop
     // runs, replacing the one shown, and a page that cannot be loaded is the browser's to
-    // report inside its area. The browser is built at the first call.
+    // report inside its area. The browser is built at the first call, best before the panel
+    // is first shown: the browser draws through OpenGL, and Qt gives a window that is already
+    // on screen such a surface by making its native window anew, which loses the activation
+    // the window was given.
     void navigate(const QUrl& url);
 
     void Button3Click();
@@ -31,5 +34,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
+    void buildBrowser();
+
     QWebEngineProfile* profile_ = nullptr;
 };

@@ -5,6 +5,7 @@
 
 #include <QAbstractItemView>
 #include <QLineEdit>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QWebEngineHistory>
@@ -12,6 +13,7 @@
 #include <QWebEngineProfile>
 #include <QWebEngineView>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 
@@ -104,6 +106,11 @@ TEST_F(WebPanel, TheBrowserIsBuiltAtTheFirstNavigationNotAtStartUp)
     EXPECT_EQ(load(clickSynonymizer), true);
     ASSERT_NE(Form2->WebBrowser1, nullptr);
     EXPECT_EQ(Form2->WebBrowser1->parentWidget(), Form2->Panel1);
+    // the first showing centres the panel on the desktop
+    const QRect desk = QGuiApplication::primaryScreen()->virtualGeometry();
+    const QRect fg = Form2->frameGeometry();
+    EXPECT_EQ(fg.left(), std::max(0, (desk.width() - fg.width()) / 2));
+    EXPECT_EQ(fg.top(), std::max(0, (desk.height() - fg.height()) / 2));
     EXPECT_EQ(Form2->findChildren<QWebEngineView*>().size(), 1);
     // its own profile, which keeps nothing on disk
     EXPECT_TRUE(Form2->WebBrowser1->page()->profile()->isOffTheRecord());
@@ -131,7 +138,7 @@ TEST_F(WebPanel, StaysOnTopWithTheBrowserAndTheCloseButtonOnItsRaisedPanel)
     EXPECT_TRUE(controls.contains(Form2->Button3));
     // the browser comes first in the tab order: it holds the focus when the panel is first
     // shown, and "Закрыть" comes after it
-    ASSERT_TRUE(QTest::qWaitForWindowActive(Form2));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Form2, kLoadLimitMs));
     EXPECT_TRUE(Form2->WebBrowser1->isAncestorOf(QApplication::focusWidget()));
     QWidget* after = Form2->WebBrowser1->nextInFocusChain();
     while (Form2->WebBrowser1->isAncestorOf(after))
@@ -277,13 +284,13 @@ TEST_F(WebPanel, ClosingOnlyHidesThePanelWhichReturnsWhereItWasWithItsPageAndHis
 TEST_F(WebPanel, ACommandReplacesTheShownPageAndBringsThePanelToTheFront)
 {
     ASSERT_EQ(load([] { lookUp(QStringLiteral("Кошка")); }), true);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(Form2));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Form2, kLoadLimitMs));
     Form1->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(Form1));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Form1, kLoadLimitMs));
 
     ASSERT_EQ(load(clickSynonymizer), true);
     EXPECT_EQ(shownTitle(), "Онлайн-синонимайзер");
-    EXPECT_TRUE(QTest::qWaitForWindowActive(Form2));
+    EXPECT_TRUE(QTest::qWaitForWindowActive(Form2, kLoadLimitMs));
 }
 
 TEST_F(WebPanel, PickingACheckerTwiceInARowLoadsItsPageTwice)
