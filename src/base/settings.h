@@ -20,4 +20,39 @@ inline const QString kUpdateFilePath = QStringLiteral("/files_rec/update.txt");
 inline const QString kHunspellFolder = QStringLiteral("/usr/share/hunspell");
 inline const QString kMythesFolder = QStringLiteral("/usr/share/mythes");
 
+// The online services of the web panel. They are reached over HTTPS, since the user's texts
+// go into their pages.
+// The online synonymizer: its host and the page of its form.
+inline const QString kSynonymizerAddress = QStringLiteral("https://synonymizer.ru/synonymizer.php");
+// A checker's address is the scheme followed by its host, with no path.
+inline const QString kChecker1Address = QStringLiteral("https://") + kChecker1Host;
+inline const QString kChecker2Address = QStringLiteral("https://") + kChecker2Host;
+// Articles of the Russian Wikipedia: this prefix, then the article's title.
+inline const QString kEncyclopediaPrefix = QStringLiteral("https://ru.wikipedia.org/wiki/");
+
+// The addresses the web panel's commands open.
+struct WebAddresses {
+    QString synonymizer = kSynonymizerAddress;
+    QString checker1 = kChecker1Address;
+    QString checker2 = kChecker2Address;
+    QString encyclopediaPrefix = kEncyclopediaPrefix;
+};
+
+namespace detail {
+inline WebAddresses& webAddressesInUse()
+{
+    static WebAddresses addresses;
+    return addresses;
+}
+} // namespace detail
+
+inline const WebAddresses& webAddresses() { return detail::webAddressesInUse(); }
+
+// Tests only: points the web panel's commands at servers of the test's own; WebAddresses{}
+// puts the program's addresses back.
+inline void overrideWebAddressesForTests(const WebAddresses& addresses)
+{
+    detail::webAddressesInUse() = addresses;
+}
+
 } // namespace vb::settings

@@ -6,6 +6,7 @@
 #include "frame/windowset.h"
 #include "frame/workfolder.h"
 #include "panes/textfile.h"
+#include "webpanel/webengineprocess.h"
 #include "widgets/failurebox.h"
 #include "widgets/windowlook.h"
 
@@ -31,6 +32,7 @@ protected:
 
 int main(int argc, char** argv)
 {
+    vb::disableWebSandboxForRoot();
     vb::Application app(argc, argv);
 
     QCommandLineParser options;

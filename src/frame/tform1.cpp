@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QUrl>
 
 namespace {
 
@@ -145,17 +146,12 @@ void TForm1::N5Click() { close(); }
 void TForm1::ComboBox1Click()
 {
     // Three independent tests on the text as it stands, letter case included.
-    if (ComboBox1->text() == kCheckerItem1) {
-        // web panel on the first checker: comes with the web panel
-    }
-    if (ComboBox1->text() == kCheckerItem2) {
-        // web panel on the second checker: comes with the web panel
-    }
+    if (ComboBox1->text() == kCheckerItem1)
+        showWebPanelOn(QUrl(vb::settings::webAddresses().checker1));
+    if (ComboBox1->text() == kCheckerItem2)
+        showWebPanelOn(QUrl(vb::settings::webAddresses().checker2));
     if (ComboBox1->text() == kWordItem)
         vb::showWindow(Form7);
 }
 
-// Served by the web panel and the site link; they come with those windows.
-void TForm1::Button2Click() {}
-void TForm1::Button4Click() {}
 

@@ -6,6 +6,7 @@
 
 class QFileDialog;
 class QLabel;
+class QUrl;
 
 namespace vb {
 class FindDialog;
@@ -67,6 +68,8 @@ protected:
 
 private:
     void refreshCounter(vb::PaneEdit* pane, QLabel* label);
+    // Shows the web panel and hands its browser the address.
+    void showWebPanelOn(const QUrl& address);
     // The focused-pane rule: the left pane is tested and acted on, then, independently, the
     // right pane; with the focus elsewhere nothing happens. The test asks which control of
     // this window holds the focus: right after a modal dialog closes, the window may not be

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #ifdef VB_TEST_GUI
+#include "webpanel/webengineprocess.h"
 #include "widgets/appearance.h"
 
 #include <QApplication>
@@ -9,10 +10,11 @@
 #endif
 
 // Logic tests run with a QCoreApplication; window tests with a QApplication on the offscreen
-// platform, set up as the program sets up its own.
+// platform, set up as the program sets up its own (the web engine's sandbox included).
 int main(int argc, char** argv)
 {
 #ifdef VB_TEST_GUI
+    vb::disableWebSandboxForRoot();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/settings.h"
 #include "widgets/failurebox.h"
 #include "frame/tform1.h"
 #include "frame/windowset.h"
@@ -14,7 +15,8 @@
 #include <QTest>
 
 // Runs a test in a fresh working folder with the whole window set created, the main window
-// shown and active, and failures recorded instead of shown in a box.
+// shown and active, and failures recorded instead of shown in a box. The web panel's services
+// are a local port that the browser refuses to open, so no test reaches outside hosts.
 class WindowSetTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -24,6 +26,8 @@ protected:
         prepareFolder(dir_.path());
         QDir::setCurrent(dir_.path());
         vb::setFailureReporter([this](const QString& t) { onFailure(t); });
+        const QString nowhere = QStringLiteral("http://127.0.0.1:1/");
+        vb::settings::overrideWebAddressesForTests({nowhere, nowhere, nowhere, nowhere});
         vb::createWindowSet();
         vb::showWindow(Form1);
         ASSERT_TRUE(QTest::qWaitForWindowActive(Form1));
@@ -31,6 +35,7 @@ protected:
     void TearDown() override
     {
         vb::destroyWindowSet();
+        vb::settings::overrideWebAddressesForTests({});
         vb::setFailureReporter({});
         QDir::setCurrent(oldDir_);
     }
