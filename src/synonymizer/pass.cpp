@@ -236,8 +236,20 @@ void synonymizationPass(const Pane& source, Pane& result, Generator& gen)
     const QString input = textfile::decode(readFileBytes(inputName)); // 3
     {
         OutputFile output(outputName);                             // 4
-        rewriteText(input, *table, gen,                            // 5
-                    [&](QByteArrayView bytes) { output.write(bytes); });
+        // A failure while the lines are written keeps the draws of every line rewritten so
+        // far: those whose output has been handed on, each ending in the one LF of its CR LF.
+        const std::uint32_t start = gen.state();
+        std::uint64_t linesRewritten = 0;
+        try {
+            rewriteText(input, *table, gen,                        // 5
+                        [&](QByteArrayView bytes) {
+                            linesRewritten += std::uint64_t(std::count(bytes.begin(), bytes.end(), '\n'));
+                            output.write(bytes);
+                        });
+        } catch (...) {
+            gen.setState(Generator::stateAfter(start, std::uint32_t(linesRewritten * table->drawsPerLine())));
+            throw;
+        }
         output.close();                                            // 6
     }
     paneLoad(result, outputName);                                  // 7
