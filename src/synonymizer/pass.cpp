@@ -28,8 +28,11 @@ QString resolveCaseInsensitive(const QString& path)
     const QDir folder = info.dir();
     if (!folder.exists())
         return path;
-    const QStringList entries = folder.entryList(
-        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    // Several spellings may exist side by side: the first in code-point order wins, whatever
+    // order the file system lists them in.
+    QStringList entries = folder.entryList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted);
+    std::sort(entries.begin(), entries.end());
     for (const QString& entry : entries) {
         if (entry.compare(info.fileName(), Qt::CaseInsensitive) == 0) {
             const qsizetype slash = path.lastIndexOf(u'/');
@@ -39,9 +42,11 @@ QString resolveCaseInsensitive(const QString& path)
     return path;
 }
 
-QString dictionaryPath()
+QString dictionaryPath(const QString& nameWhenMissing)
 {
-    return resolveCaseInsensitive(QString::fromUtf16(kDictionaryFile));
+    const QString path = resolveCaseInsensitive(QString::fromUtf16(kDictionaryFile));
+    const QFileInfo info(path);
+    return info.exists() || info.isSymLink() ? path : nameWhenMissing;
 }
 
 std::shared_ptr<const CompiledTable> compileDictionary(const QByteArray& bytes)

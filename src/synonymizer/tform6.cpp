@@ -52,7 +52,7 @@ void TForm6::setPanes(vb::Pane* left, vb::Pane* right)
 void TForm6::FormCreate()
 {
     // The dictionary as it is at start-up; passes read the file afresh each time.
-    vb::paneLoad(*Memo2, vb::syn::resolveCaseInsensitive(QStringLiteral("data/voc.txt")));
+    vb::paneLoad(*Memo2, vb::syn::dictionaryPath(QStringLiteral("data/voc.txt")));
 }
 
 void TForm6::ComboBox1Change()

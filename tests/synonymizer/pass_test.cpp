@@ -14,6 +14,7 @@
 
 #include <cerrno>
 #include <functional>
+#include <vector>
 
 #include <unistd.h>
 
@@ -111,25 +112,41 @@ TEST_F(SynonymizerPass, SecondPassContinuesTheSequence)
     EXPECT_NE(first.text(), second.text());
 }
 
+// The data folder's dictionary files, and the one the pass reads (the dictionary pane reads
+// the same, through the same dictionaryPath()).
 struct NameCase {
-    const char* fileName;
+    std::vector<const char*> present;
+    const char* read;
 };
 
 class SynonymizerDictionaryName : public SynonymizerPass, public ::testing::WithParamInterface<NameCase> {};
 
-TEST_P(SynonymizerDictionaryName, FoundWithoutRegardToCase)
+TEST_P(SynonymizerDictionaryName, TheFileReadIsFoundWithoutRegardToCaseAndTheSameWhateverTheListingOrder)
 {
-    writeFile(QString("data/") + GetParam().fileName, "big|large\r\n");
-    EXPECT_EQ(dictionaryPath(), QString("data/") + GetParam().fileName);
+    for (const char* name : GetParam().present)
+        writeFile(QString("data/") + name, QByteArray("big|") + name + "\r\n");
+    EXPECT_EQ(dictionaryPath(), QString("data/") + GetParam().read);
+    EXPECT_EQ(dictionaryPath("data/voc.txt"), QString("data/") + GetParam().read);
     FakePane source("big");
     FakePane result;
     synonymizationPass(source, result, gen);
-    EXPECT_EQ(result.text(), "large\n");
+    EXPECT_EQ(result.text(), QString(GetParam().read) + "\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(Spellings, SynonymizerDictionaryName,
-                         ::testing::Values(NameCase{"Voc.txt"}, NameCase{"voc.txt"}, NameCase{"VOC.TXT"},
-                                           NameCase{"vOc.TxT"}));
+INSTANTIATE_TEST_SUITE_P(
+    Spellings, SynonymizerDictionaryName,
+    ::testing::Values(NameCase{{"Voc.txt"}, "Voc.txt"}, NameCase{{"voc.txt"}, "voc.txt"},
+                      NameCase{{"VOC.TXT"}, "VOC.TXT"}, NameCase{{"vOc.TxT"}, "vOc.TxT"},
+                      // Voc.txt itself goes first, then the names in the order of their codes.
+                      NameCase{{"voc.txt", "Voc.txt"}, "Voc.txt"}, NameCase{{"VOC.TXT", "Voc.txt", "voc.txt"}, "Voc.txt"},
+                      NameCase{{"voc.txt", "VOC.TXT"}, "VOC.TXT"}, NameCase{{"voc.txt", "vOc.TxT"}, "vOc.TxT"}));
+
+TEST_F(SynonymizerPass, WithoutADictionaryEachReaderGetsItsOwnSpellingOfTheName)
+{
+    writeFile("data/Voc.txt.bak", "big|large\r\n");
+    EXPECT_EQ(dictionaryPath(), "data/Voc.txt");
+    EXPECT_EQ(dictionaryPath("data/voc.txt"), "data/voc.txt");
+}
 
 TEST_F(SynonymizerPass, DataFolderOfTheMomentIsUsed)
 {

@@ -188,4 +188,22 @@ TEST_F(SynonymizerWindowUpperCaseName, FindsTheDictionaryWhateverTheCaseOfItsNam
     EXPECT_EQ(Form6->Memo1->text(), QStringLiteral("кроха\n"));
 }
 
+class SynonymizerWindowTwoSpellings : public SynonymizerWindow {
+protected:
+    void prepareFolder(const QString& path) override
+    {
+        writeDictionary(path, "voc.txt", "big|small");
+        writeDictionary(path, "Voc.txt", "big|large");
+    }
+};
+
+TEST_F(SynonymizerWindowTwoSpellings, ThePaneShowsTheFileThatThePassReads)
+{
+    EXPECT_EQ(Form6->Memo2->text(), QStringLiteral("big|large"));
+    Form1->Memo1->setWholeText(QStringLiteral("big"));
+    chooseTarget(QStringLiteral("Л"));
+    QTest::mouseClick(Form6->Button1, Qt::LeftButton);
+    EXPECT_EQ(Form6->Memo1->text(), QStringLiteral("large\n"));
+}
+
 } // namespace
