@@ -1,32 +1,40 @@
 #!/bin/sh
 # Start-up: time from process start to the main window's first paint, `verbalon` against a bare
 # Qt Widgets program that shows one empty window, side by side under the same display.
-# Builds nothing. Usage: bench/frame/startup.sh <build folder> [runs]
+# Builds nothing. Usage: bench/frame/startup.sh <build folder> [runs] [working folder]
+# The working folder is where `verbalon` starts: it reads data/Voc.txt there at start-up. Without
+# one, a temporary folder with a three-line dictionary is used. With the default dictionary:
+#   mkdir -p /tmp/vb/data && build/tools/verbalon-mkdict -o /tmp/vb/data/Voc.txt
+#   bench/frame/startup.sh build 20 /tmp/vb
 # Without DISPLAY it runs under xvfb-run (the xcb platform); QT_QPA_PLATFORM=offscreen is honoured.
 set -eu
 
 self=$(cd "$(dirname "$0")" && pwd)/$(basename "$0")
 
-build=$(cd "${1:?usage: $0 <build folder> [runs]}" && pwd)
+build=$(cd "${1:?usage: $0 <build folder> [runs] [working folder]}" && pwd)
 runs=${2:-20}
-verbalon="$build/src/frame/verbalon"
+folder=${3:+$(cd "$3" && pwd)}
+verbalon=${VERBALON:-"$build/src/frame/verbalon"} # another build of the program to compare
 bare="$build/bench/frame/bench_frame_bare_window"
 [ -x "$verbalon" ] || verbalon=$(find "$build" -name verbalon -type f -perm -u+x | head -n 1)
 for program in "$verbalon" "$bare"; do
     [ -x "$program" ] || { echo "not built: $program" >&2; exit 1; }
 done
 
-# The program reads data/Voc.txt from its working folder: a small dictionary will do.
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-mkdir "$work/data"
-printf '%s\r\n' 'большой|крупный|огромный' 'быстрый|скорый' 'текст|статья' >"$work/data/Voc.txt"
-cd "$work"
-
-
 # Both programs in one display session, so the display's own start-up is outside the timing.
 if [ -z "${DISPLAY:-}" ] && [ "${QT_QPA_PLATFORM:-}" != offscreen ]; then
-    exec xvfb-run -a "$self" "$build" "$runs"
+    exec xvfb-run -a "$self" "$build" "$runs" "$folder"
+fi
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+if [ -n "$folder" ]; then
+    cd "$folder"
+else
+    # The program reads data/Voc.txt from its working folder: a small dictionary will do.
+    mkdir "$work/data"
+    printf '%s\r\n' 'большой|крупный|огромный' 'быстрый|скорый' 'текст|статья' >"$work/data/Voc.txt"
+    cd "$work"
 fi
 
 mean_ms() { # program...: mean wall time of one run in milliseconds, after 3 warm-up runs
@@ -45,15 +53,33 @@ mean_ms() { # program...: mean wall time of one run in milliseconds, after 3 war
 }
 
 if command -v hyperfine >/dev/null 2>&1; then
-    hyperfine --warmup 3 --runs "$runs" -N --export-json "$work/times.json" \
-        -n bare "$bare" -n verbalon "env VERBALON_QUIT_AFTER_SHOW=1 $verbalon" >&2
-    bare_ms=$(python3 -c "import json,sys; r=json.load(open(sys.argv[1]))['results']; print('%.1f' % (r[0]['mean']*1000))" "$work/times.json")
-    verbalon_ms=$(python3 -c "import json,sys; r=json.load(open(sys.argv[1]))['results']; print('%.1f' % (r[1]['mean']*1000))" "$work/times.json")
+    # Rounds of five runs of each program in turn, so that a change in the machine's load
+    # while the benchmark runs meets both; the medians are over all runs.
+    round=0
+    while [ $((round * 5)) -lt "$runs" ]; do
+        hyperfine --warmup 1 --runs 5 -N --export-json "$work/round$round.json" \
+            -n bare "$bare" -n verbalon "env VERBALON_QUIT_AFTER_SHOW=1 $verbalon" >/dev/null 2>&1
+        round=$((round + 1))
+    done
+    set -- $(python3 - "$work"/round*.json <<'PY'
+import json, statistics, sys
+times = [[], []]
+for name in sys.argv[1:]:
+    for i, result in enumerate(json.load(open(name))['results']):
+        times[i] += result['times']
+print(' '.join('%.1f' % (statistics.median(t) * 1000) for t in times))
+PY
+)
+    bare_ms=$1
+    verbalon_ms=$2
+    runs=$((round * 5))
 else
     bare_ms=$(mean_ms "$bare")
     verbalon_ms=$(mean_ms env VERBALON_QUIT_AFTER_SHOW=1 "$verbalon")
 fi
 echo "platform: ${QT_QPA_PLATFORM:-xcb} (DISPLAY=${DISPLAY:-none}), $runs runs each"
-echo "bare Qt window  $bare_ms ms"
+dictionary=$(find data -maxdepth 1 -iname voc.txt 2>/dev/null | head -n 1)
+echo "working folder $(pwd): dictionary ${dictionary:-none}$( [ -n "$dictionary" ] && wc -lc <"$dictionary" | awk '{ printf " (%d lines, %.1f MB)", $1, $2 / 1048576 }')"
+echo "bare Qt window  $bare_ms ms (median; mean without hyperfine)"
 echo "verbalon        $verbalon_ms ms"
-awk -v v="$verbalon_ms" -v b="$bare_ms" 'BEGIN { printf "ratio verbalon / bare %.2f x (goal <= 1.5)\n", v / b }'
+awk -v v="$verbalon_ms" -v b="$bare_ms" 'BEGIN { printf "ratio verbalon / bare %.2f x (goal <= 1.5 with a small dictionary, <= 1.3 with the default one)\n", v / b }'

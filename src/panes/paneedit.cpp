@@ -284,6 +284,17 @@ void PaneEdit::contextMenuEvent(QContextMenuEvent* e)
     menu->exec(e->globalPos());
 }
 
+QMimeData* PaneEdit::createMimeDataFromSelection() const
+{
+    // The selected text as text() holds it: the toolkit's own copy goes through toPlainText,
+    // which turns no-break spaces into spaces, so a cut and a paste would change the text.
+    QString t = textCursor().selectedText();
+    t.replace(QChar::ParagraphSeparator, u'\n');
+    auto* data = new QMimeData;
+    data->setText(t);
+    return data;
+}
+
 void PaneEdit::insertFromMimeData(const QMimeData* source)
 {
     if (!source || !source->hasText())

@@ -46,6 +46,8 @@ protected:
     void contextMenuEvent(QContextMenuEvent* e) override;
     bool event(QEvent* e) override;
     void insertFromMimeData(const QMimeData* source) override;
+    // What cut, copy, the context menu and dragging put out: the selection as plain text.
+    QMimeData* createMimeDataFromSelection() const override;
 
 private:
     // The text as text() hands it out, kept up to date as the document changes: a change only

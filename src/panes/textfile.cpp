@@ -130,18 +130,28 @@ void writeBytes(const QString& fileName, QByteArrayView bytes)
 
 } // namespace textfile
 
-void paneLoad(Pane& pane, const QString& fileName)
+QByteArray readTextBytes(const QString& fileName)
 {
     // A character takes at most four bytes of a file (a CR LF in UTF-16), and a byte-order
     // mark at most three: so many bytes with no NUL among them are a text beyond the capacity.
     const qsizetype limit = 4 * textfile::paneCapacity() + 4;
     fileio::ReadEnd how;
-    const QByteArray bytes = textfile::readFile(fileName, limit, true, &how);
+    QByteArray bytes = textfile::readFile(fileName, limit, true, &how);
     if (how == fileio::ReadEnd::Limit)
         throw Failure(QStringLiteral("Text exceeds memo capacity"));
+    return bytes;
+}
+
+void paneLoadBytes(Pane& pane, QByteArray bytes)
+{
     QString text = textfile::decode(bytes);
     textfile::normaliseInPlace(text);
     textfile::setNormalised(pane, text);
+}
+
+void paneLoad(Pane& pane, const QString& fileName)
+{
+    paneLoadBytes(pane, readTextBytes(fileName));
 }
 
 void normalisedTextSet(Pane& pane, const QString& text)

@@ -45,6 +45,12 @@ void writeBytes(const QString& fileName, QByteArrayView bytes);
 // ends at the first NUL of the file, so only that part is read and its encoding judged; a
 // file whose text is beyond the capacity fails without being read whole.
 void paneLoad(Pane& pane, const QString& fileName);
+// Pane load in two steps, for a pane filled some time after its file is read. First the bytes
+// of the file's text, up to its first NUL, with the open failure, and the capacity failure
+// where the byte count already shows it; then the pane load of those bytes: decoding, the
+// normalised text set and its capacity failure. paneLoad is the two in a row.
+QByteArray readTextBytes(const QString& fileName);
+void paneLoadBytes(Pane& pane, QByteArray bytes);
 // Normalised text set: line breaks normalised, cut at the first NUL; a text equal to the
 // pane's leaves the pane untouched; a text beyond kPaneCapacity fails and changes nothing.
 void normalisedTextSet(Pane& pane, const QString& text);

@@ -24,8 +24,11 @@ QString resolveCaseInsensitive(const QString& path)
     const QDir folder = info.dir();
     if (!folder.exists())
         return path;
-    const QStringList entries = folder.entryList(
-        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    // Several spellings may exist side by side: the first in code-point order wins, whatever
+    // order the file system lists them in.
+    QStringList entries = folder.entryList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted);
+    std::sort(entries.begin(), entries.end());
     for (const QString& entry : entries) {
         if (entry.compare(info.fileName(), Qt::CaseInsensitive) == 0) {
             const qsizetype slash = path.lastIndexOf(u'/');
@@ -35,9 +38,11 @@ QString resolveCaseInsensitive(const QString& path)
     return path;
 }
 
-QString dictionaryPath()
+QString dictionaryPath(const QString& nameWhenMissing)
 {
-    return resolveCaseInsensitive(QString::fromUtf16(kDictionaryFile));
+    const QString path = resolveCaseInsensitive(QString::fromUtf16(kDictionaryFile));
+    const QFileInfo info(path);
+    return info.exists() || info.isSymLink() ? path : nameWhenMissing;
 }
 
 std::shared_ptr<const CompiledTable> compileDictionary(const QByteArray& bytes)
@@ -169,8 +174,20 @@ void synonymizationPass(const Pane& source, Pane& result, Generator& gen)
     const QString input = textfile::decode(readFileBytes(inputName)); // 3
     {
         OutputFile output(outputName);                             // 4
-        rewriteText(input, *table, gen,                            // 5
-                    [&](QByteArrayView bytes) { output.write(bytes); });
+        // A failure while the lines are written keeps the draws of every line rewritten so
+        // far: those whose output has been handed on, each ending in the one LF of its CR LF.
+        const std::uint32_t start = gen.state();
+        std::uint64_t linesRewritten = 0;
+        try {
+            rewriteText(input, *table, gen,                        // 5
+                        [&](QByteArrayView bytes) {
+                            linesRewritten += std::uint64_t(std::count(bytes.begin(), bytes.end(), '\n'));
+                            output.write(bytes);
+                        });
+        } catch (...) {
+            gen.setState(Generator::stateAfter(start, std::uint32_t(linesRewritten * table->drawsPerLine())));
+            throw;
+        }
         output.close();                                            // 6
     }
     paneLoad(result, outputName);                                  // 7

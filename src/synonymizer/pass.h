@@ -22,11 +22,14 @@ inline constexpr char16_t kDictionaryFile[] = u"data/Voc.txt";
 inline constexpr char16_t kInputScratchFile[] = u"data/PrayIn.txt";
 inline constexpr char16_t kOutputScratchFile[] = u"data/PrayOut.txt";
 
-// The dictionary's path under the current folder: "data/Voc.txt", or the entry of the data
-// folder whose name equals "Voc.txt" without regard to case ("data/voc.txt", "data/VOC.TXT").
-// With no such entry the plain name, so that opening it fails with the usual text.
-QString dictionaryPath();
-// The same resolution for a given dictionary file name (its folder part taken as it is).
+// The dictionary's path under the current folder, the one file that the synonymizer window's
+// dictionary pane and every pass read: "data/Voc.txt" when it exists, otherwise the first entry
+// of the data folder, in code-point order of the names, whose name equals "Voc.txt" without
+// regard to case ("data/VOC.TXT" before "data/voc.txt"). With no such entry `nameWhenMissing`,
+// each reader's own spelling of the name, so that opening it fails with the usual text.
+QString dictionaryPath(const QString& nameWhenMissing = QString::fromUtf16(kDictionaryFile));
+// The same resolution for a given file name (its folder part taken as it is); with no match
+// the name itself.
 QString resolveCaseInsensitive(const QString& path);
 
 // Reads the dictionary file at every call and gives its prepared table. The table is built

@@ -51,8 +51,26 @@ void TForm6::setPanes(vb::Pane* left, vb::Pane* right)
 
 void TForm6::FormCreate()
 {
-    // The dictionary as it is at start-up; passes read the file afresh each time.
-    vb::paneLoad(*Memo2, vb::syn::resolveCaseInsensitive(QStringLiteral("data/voc.txt")));
+    // The dictionary as it is at start-up; passes read the file afresh each time. Filling the
+    // pane with a large dictionary costs as much as the rest of start-up, so the main window
+    // is painted first.
+    dictionaryBytes_ = vb::readTextBytes(vb::syn::dictionaryPath(QStringLiteral("data/voc.txt")));
+    dictionaryPending_ = true;
+    vb::afterMainWindowPainted(this, [this] { fillDictionaryPane(); });
+}
+
+void TForm6::fillDictionaryPane()
+{
+    if (!dictionaryPending_)
+        return;
+    dictionaryPending_ = false;
+    vb::runGuarded([this] { vb::paneLoadBytes(*Memo2, std::exchange(dictionaryBytes_, QByteArray())); });
+}
+
+void TForm6::showEvent(QShowEvent* e)
+{
+    fillDictionaryPane();
+    QWidget::showEvent(e);
 }
 
 void TForm6::ComboBox1Change()

@@ -17,13 +17,23 @@ public:
     // The main window's two panes, which the target choice names.
     void setPanes(vb::Pane* left, vb::Pane* right);
 
+    // Reads the dictionary file; the dictionary pane shows what it read from the main window's
+    // first paint on, or from this window's first showing if that comes first.
     void FormCreate();
     void ComboBox1Change();
     void Button1Click();
     void Button2Click();
     void Button3Click();
 
+protected:
+    void showEvent(QShowEvent* e) override;
+
 private:
+    void fillDictionaryPane();
+
     vb::Pane* leftPane_ = nullptr;
     vb::Pane* rightPane_ = nullptr;
+    // The dictionary file's bytes as read at start-up, until the dictionary pane shows them.
+    QByteArray dictionaryBytes_;
+    bool dictionaryPending_ = false;
 };

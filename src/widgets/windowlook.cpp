@@ -1,12 +1,15 @@
 #include "widgets/windowlook.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QPixmap>
 #include <QPointer>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 
 #include <algorithm>
+#include <vector>
 
 namespace vb {
 
@@ -14,6 +17,7 @@ namespace {
 constexpr const char* kLookPlacement = "vbPlacement";
 constexpr const char* kLookOuter = "vbOuterSize";
 constexpr const char* kShownOnce = "vbShownOnce";
+constexpr const char* kPainted = "vbPainted";
 
 QPointer<QWidget>& mainWindowPointer()
 {
@@ -69,6 +73,54 @@ void setMainWindow(QWidget* window)
 QWidget* mainWindow()
 {
     return mainWindowPointer();
+}
+
+namespace {
+
+// Watches the main window until its first paint, then hands the waiting work to the event
+// loop, so that it runs once that paint is done.
+class FirstPaintWatch : public QObject {
+public:
+    explicit FirstPaintWatch(QWidget* window) : QObject(window) { window->installEventFilter(this); }
+    void add(QObject* context, std::function<void()> work) { waiting_.push_back({context, std::move(work)}); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint) {
+            watched->setProperty(kPainted, true);
+            watched->removeEventFilter(this);
+            for (Waiting& w : waiting_) {
+                if (w.context)
+                    QTimer::singleShot(0, w.context.data(), std::move(w.work));
+            }
+            waiting_.clear();
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    struct Waiting {
+        QPointer<QObject> context;
+        std::function<void()> work;
+    };
+    std::vector<Waiting> waiting_;
+};
+
+} // namespace
+
+void afterMainWindowPainted(QObject* context, std::function<void()> work)
+{
+    QWidget* main = mainWindow();
+    if (!main || main->property(kPainted).toBool()) {
+        QTimer::singleShot(0, context, std::move(work));
+        return;
+    }
+    static QPointer<FirstPaintWatch> watch;
+    if (!watch || watch->parent() != main)
+        watch = new FirstPaintWatch(main);
+    watch->add(context, std::move(work));
 }
 
 void showWindow(QWidget* w)

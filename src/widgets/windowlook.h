@@ -3,6 +3,9 @@
 #include <QSize>
 #include <QString>
 
+#include <functional>
+
+class QObject;
 class QWidget;
 
 namespace vb {
@@ -27,6 +30,11 @@ void applyWindowLook(QWidget* window, const WindowLook& look);
 // The main window, over which windows with Placement::OverMainWindow are centred.
 void setMainWindow(QWidget* window);
 QWidget* mainWindow();
+
+// Runs `work` once, from the event loop, right after the main window's first paint (at once
+// from the event loop when it has been painted already): for work that start-up need not wait
+// for. Nothing runs when `context` is gone by then.
+void afterMainWindowPainted(QObject* context, std::function<void()> work);
 
 // Shows a window modeless and brings it to the front; the first showing centres it (on the
 // desktop or over the main window), later showings keep the place where it was hidden.

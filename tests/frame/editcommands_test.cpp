@@ -4,9 +4,11 @@
 
 #include <QClipboard>
 #include <QComboBox>
+#include <QDrag>
 #include <QFontDialog>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QTimer>
 
 namespace {
@@ -140,6 +142,93 @@ TEST_F(EditCommands, TheContextMenuUndoIsTheSameOneLevelUndoAndHasNoRedo)
     EXPECT_EQ(Form1->Memo1->text(), QString());
     undoFromMenu();
     EXPECT_EQ(Form1->Memo1->text(), QStringLiteral("ctx"));
+}
+
+// Opens the pane's context menu near its top left corner and triggers the item named `name`.
+void triggerContextMenuItem(vb::PaneEdit* pane, const QString& name)
+{
+    bool found = false;
+    QTimer::singleShot(0, [&found, name] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        for (QAction* a : menu->actions()) {
+            if (a->objectName() == name) {
+                found = true;
+                a->trigger();
+            }
+        }
+        menu->close();
+    });
+    QContextMenuEvent ev(QContextMenuEvent::Mouse, QPoint(10, 10), pane->viewport()->mapToGlobal(QPoint(10, 10)));
+    QApplication::sendEvent(pane->viewport(), &ev);
+    EXPECT_TRUE(found) << name.toStdString();
+}
+
+// Drags the pane's selection a little way with the left button held; the text the drag
+// carried. The offscreen platform ends a drag at once without a drop, and the drag object
+// stays, a child of the viewport, until the event loop deletes it.
+QString dragSelection(vb::PaneEdit* pane)
+{
+    QTextCursor c = pane->textCursor();
+    c.setPosition(c.selectionStart() + 1);
+    const QPoint inside = pane->cursorRect(c).center();
+    const QPoint away = inside + QPoint(0, 60);
+    QTest::mousePress(pane->viewport(), Qt::LeftButton, {}, inside);
+    QMouseEvent move(QEvent::MouseMove, QPointF(away), pane->viewport()->mapToGlobal(QPointF(away)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(pane->viewport(), &move);
+    const auto* drag = pane->viewport()->findChild<QDrag*>();
+    const QString carried = drag && drag->mimeData() ? drag->mimeData()->text() : QStringLiteral("<no drag>");
+    QTest::mouseRelease(pane->viewport(), Qt::LeftButton, {}, away);
+    delete drag;
+    return carried;
+}
+
+struct SelectionOutCase {
+    const char* what;
+    // Puts the selection out; the text that went to the clipboard or the drag.
+    QString (*putOut)(vb::PaneEdit* pane);
+    bool removesIt;
+};
+
+QString clipboardText()
+{
+    return QApplication::clipboard()->text();
+}
+
+// The clipboard and a drag get the selection as the pane holds it: no-break spaces stay,
+// and the pane's line breaks are '\n'; a cut followed by a paste gives the text back.
+TEST_F(EditCommands, CutCopyAndDragPutOutTheSelectionUnchanged)
+{
+    const SelectionOutCase cases[] = {
+        {"Копировать from the menu", [](vb::PaneEdit*) { Form1->N15->trigger(); return clipboardText(); }, false},
+        {"Вырезать from the menu", [](vb::PaneEdit*) { Form1->N14->trigger(); return clipboardText(); }, true},
+        {"Ctrl+C", [](vb::PaneEdit* p) { QTest::keyClick(p, Qt::Key_C, Qt::ControlModifier); return clipboardText(); }, false},
+        {"Ctrl+X", [](vb::PaneEdit* p) { QTest::keyClick(p, Qt::Key_X, Qt::ControlModifier); return clipboardText(); }, true},
+        {"copy in the context menu", [](vb::PaneEdit* p) { triggerContextMenuItem(p, QStringLiteral("edit-copy")); return clipboardText(); }, false},
+        {"cut in the context menu", [](vb::PaneEdit* p) { triggerContextMenuItem(p, QStringLiteral("edit-cut")); return clipboardText(); }, true},
+        {"dragging the selection", [](vb::PaneEdit* p) { return dragSelection(p); }, false},
+    };
+    const QString text = QStringLiteral("один\u00a0два\nтри\u00a0четыре\n\u00a0");
+    const QString selected = QStringLiteral("ин\u00a0два\nтри\u00a0че");
+    for (const SelectionOutCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (vb::PaneEdit* pane : {Form1->Memo1, Form1->Memo2}) {
+            pane->setWholeText(text);
+            pane->setFocus();
+            pane->setSelStart(2);
+            pane->setSelLength(selected.size());
+            QApplication::clipboard()->setText(QStringLiteral("before"));
+            EXPECT_EQ(c.putOut(pane), selected);
+            if (!c.removesIt) {
+                EXPECT_EQ(pane->text(), text);
+                continue;
+            }
+            EXPECT_EQ(pane->text(), QStringLiteral("одтыре\n\u00a0"));
+            QTest::keyClick(pane, Qt::Key_V, Qt::ControlModifier);
+            EXPECT_EQ(pane->text(), text);
+        }
+    }
 }
 
 TEST_F(EditCommands, CopyWithoutASelectionKeepsTheClipboardAndSelectAllSelectsEverything)

@@ -2,6 +2,8 @@
 
 #include "base/failure.h"
 #include "synonymizer/orderedwork.h"
+#include "base/fileio.h"
+#include "synonymizer/dictionary.h"
 #include "synonymizer/pass.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +24,11 @@
 #include <string>
 #include <thread>
 #include <vector>
+#include <cerrno>
+#include <functional>
+#include <vector>
+
+#include <unistd.h>
 
 using namespace vb::syn;
 
@@ -117,25 +124,41 @@ TEST_F(SynonymizerPass, SecondPassContinuesTheSequence)
     EXPECT_NE(first.text(), second.text());
 }
 
+// The data folder's dictionary files, and the one the pass reads (the dictionary pane reads
+// the same, through the same dictionaryPath()).
 struct NameCase {
-    const char* fileName;
+    std::vector<const char*> present;
+    const char* read;
 };
 
 class SynonymizerDictionaryName : public SynonymizerPass, public ::testing::WithParamInterface<NameCase> {};
 
-TEST_P(SynonymizerDictionaryName, FoundWithoutRegardToCase)
+TEST_P(SynonymizerDictionaryName, TheFileReadIsFoundWithoutRegardToCaseAndTheSameWhateverTheListingOrder)
 {
-    writeFile(QString("data/") + GetParam().fileName, "big|large\r\n");
-    EXPECT_EQ(dictionaryPath(), QString("data/") + GetParam().fileName);
+    for (const char* name : GetParam().present)
+        writeFile(QString("data/") + name, QByteArray("big|") + name + "\r\n");
+    EXPECT_EQ(dictionaryPath(), QString("data/") + GetParam().read);
+    EXPECT_EQ(dictionaryPath("data/voc.txt"), QString("data/") + GetParam().read);
     FakePane source("big");
     FakePane result;
     synonymizationPass(source, result, gen);
-    EXPECT_EQ(result.text(), "large\n");
+    EXPECT_EQ(result.text(), QString(GetParam().read) + "\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(Spellings, SynonymizerDictionaryName,
-                         ::testing::Values(NameCase{"Voc.txt"}, NameCase{"voc.txt"}, NameCase{"VOC.TXT"},
-                                           NameCase{"vOc.TxT"}));
+INSTANTIATE_TEST_SUITE_P(
+    Spellings, SynonymizerDictionaryName,
+    ::testing::Values(NameCase{{"Voc.txt"}, "Voc.txt"}, NameCase{{"voc.txt"}, "voc.txt"},
+                      NameCase{{"VOC.TXT"}, "VOC.TXT"}, NameCase{{"vOc.TxT"}, "vOc.TxT"},
+                      // Voc.txt itself goes first, then the names in the order of their codes.
+                      NameCase{{"voc.txt", "Voc.txt"}, "Voc.txt"}, NameCase{{"VOC.TXT", "Voc.txt", "voc.txt"}, "Voc.txt"},
+                      NameCase{{"voc.txt", "VOC.TXT"}, "VOC.TXT"}, NameCase{{"voc.txt", "vOc.TxT"}, "vOc.TxT"}));
+
+TEST_F(SynonymizerPass, WithoutADictionaryEachReaderGetsItsOwnSpellingOfTheName)
+{
+    writeFile("data/Voc.txt.bak", "big|large\r\n");
+    EXPECT_EQ(dictionaryPath(), "data/Voc.txt");
+    EXPECT_EQ(dictionaryPath("data/voc.txt"), "data/voc.txt");
+}
 
 TEST_F(SynonymizerPass, DataFolderOfTheMomentIsUsed)
 {
@@ -226,6 +249,62 @@ TEST_F(SynonymizerPass, OutputScratchOnAFullDisk)
     writeFile("data/Voc.txt", "big|large\r\n");
     ASSERT_TRUE(QFile::link("/dev/full", "data/PrayOut.txt"));
     EXPECT_EQ(failureOf("big"), "Disk full");
+}
+
+// The output scratch file's disk fills up after its first megabyte: the first write into it
+// goes through, every later one fails. Other files are written as usual.
+int outputWrites = 0;
+ssize_t diskFullAfterFirstOutputWrite(int fd, const void* data, size_t size)
+{
+    const QString target = QFileInfo(QStringLiteral("/proc/self/fd/%1").arg(fd)).symLinkTarget();
+    if (target.endsWith(QStringLiteral("/PrayOut.txt")) && outputWrites++ > 0) {
+        errno = ENOSPC;
+        return -1;
+    }
+    return ::write(fd, data, size);
+}
+
+TEST_F(SynonymizerPass, AFailureWhileWritingKeepsTheDrawsOfTheLinesRewrittenBeforeIt)
+{
+    writeFile("data/Voc.txt", "big|large|huge\r\nfast|quick\r\n");
+    constexpr int kLines = 100000;
+    constexpr std::uint64_t kDrawsPerLine = 5;
+    QString text;
+    for (int i = 0; i < kLines; ++i)
+        text += QStringLiteral("a big house was built fast, line %1\n").arg(i);
+    outputWrites = 0;
+    vb::fileio::setWriteFunctionForTest(diskFullAfterFirstOutputWrite);
+    const QString failure = failureOf(text);
+    vb::fileio::setWriteFunctionForTest(nullptr);
+    ASSERT_EQ(failure, "Disk full");
+    ASSERT_GE(outputWrites, 2);
+
+    // The state stands a whole number of lines after the start: at least the lines that
+    // reached the file, and fewer than all of them.
+    const qsizetype linesInFile = readAll("data/PrayOut.txt").count('\n');
+    ASSERT_GT(linesInFile, 0);
+    Generator walk;
+    qsizetype linesDrawn = -1;
+    for (qsizetype line = 0; line <= kLines; ++line, walk.skip(kDrawsPerLine)) {
+        if (walk.state() == gen.state()) {
+            linesDrawn = line;
+            break;
+        }
+    }
+    EXPECT_GE(linesDrawn, linesInFile);
+    EXPECT_LT(linesDrawn, kLines);
+
+    // The next pass goes on from there instead of repeating those draws.
+    const std::uint32_t afterFailure = gen.state();
+    FakePane source("big fast\nbig");
+    FakePane result;
+    synonymizationPass(source, result, gen);
+    Generator expected(afterFailure);
+    QByteArray expectedOutput;
+    rewriteTextReference(u"big fast\nbig", parseSynonymTable(u"big|large|huge\r\nfast|quick\r\n"), expected,
+                         [&](QByteArrayView bytes) { expectedOutput += bytes; });
+    EXPECT_EQ(readAll("data/PrayOut.txt"), expectedOutput);
+    EXPECT_EQ(gen.state(), expected.state());
 }
 
 TEST_F(SynonymizerPass, OutputScratchIsLoadedIntoTheResultPane)

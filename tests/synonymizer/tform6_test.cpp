@@ -149,6 +149,43 @@ TEST_F(SynonymizerWindow, AFailedPassReportsItsTextAndLeavesBothPanes)
     EXPECT_EQ(Form6->Memo2->text(), QStringLiteral("big|large|huge\nfast|quick"));
 }
 
+// The dictionary pane shows the file as read at start-up: filled after the main window's first
+// paint, or at the window's first showing if that comes first, even when the file has changed
+// in between.
+class SynonymizerWindowStartUp : public WindowSetTest {
+protected:
+    // Starts the program again in the same folder: the window set is created and nothing is
+    // painted yet; then the dictionary file changes.
+    void restartAndChangeTheDictionary()
+    {
+        vb::destroyWindowSet();
+        vb::createWindowSet();
+        writeDictionary(dir_.path(), "Voc.txt", "changed|after start-up\r\n");
+    }
+};
+
+TEST_F(SynonymizerWindowStartUp, ThePaneIsFilledAfterTheMainWindowsFirstPaint)
+{
+    restartAndChangeTheDictionary();
+    EXPECT_EQ(Form6->Memo2->text(), QString());
+    vb::showWindow(Form1);
+    EXPECT_TRUE(QTest::qWaitFor([] { return !Form6->Memo2->text().isEmpty(); }));
+    EXPECT_EQ(Form6->Memo2->text(), QStringLiteral("big|large|huge\n"));
+    EXPECT_FALSE(Form6->isVisible());
+    EXPECT_TRUE(failures.isEmpty());
+}
+
+TEST_F(SynonymizerWindowStartUp, AFirstShowingBeforeThatPaintShowsTheDictionaryAtOnce)
+{
+    restartAndChangeTheDictionary();
+    vb::showWindow(Form6);
+    EXPECT_EQ(Form6->Memo2->text(), QStringLiteral("big|large|huge\n"));
+    vb::showWindow(Form1);
+    QTest::qWait(0);
+    EXPECT_EQ(Form6->Memo2->text(), QStringLiteral("big|large|huge\n"));
+    EXPECT_TRUE(failures.isEmpty());
+}
+
 class SynonymizerWindowWithoutData : public WindowSetTest {
 protected:
     void prepareFolder(const QString&) override {}
@@ -186,6 +223,24 @@ TEST_F(SynonymizerWindowUpperCaseName, FindsTheDictionaryWhateverTheCaseOfItsNam
     chooseTarget(QStringLiteral("Л"));
     QTest::mouseClick(Form6->Button1, Qt::LeftButton);
     EXPECT_EQ(Form6->Memo1->text(), QStringLiteral("кроха\n"));
+}
+
+class SynonymizerWindowTwoSpellings : public SynonymizerWindow {
+protected:
+    void prepareFolder(const QString& path) override
+    {
+        writeDictionary(path, "voc.txt", "big|small");
+        writeDictionary(path, "Voc.txt", "big|large");
+    }
+};
+
+TEST_F(SynonymizerWindowTwoSpellings, ThePaneShowsTheFileThatThePassReads)
+{
+    EXPECT_EQ(Form6->Memo2->text(), QStringLiteral("big|large"));
+    Form1->Memo1->setWholeText(QStringLiteral("big"));
+    chooseTarget(QStringLiteral("Л"));
+    QTest::mouseClick(Form6->Button1, Qt::LeftButton);
+    EXPECT_EQ(Form6->Memo1->text(), QStringLiteral("large\n"));
 }
 
 } // namespace
