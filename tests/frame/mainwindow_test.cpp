@@ -92,7 +92,9 @@ TEST_F(MainWindow, MenuBarHoldsEveryItemAndSeparatorInOrderWithoutShortcuts)
     QStringList seen;
     for (QAction* top : Form1->menuBar()->actions()) {
         seen << top->text();
-        for (QAction* a : top->menu()->actions()) {
+        EXPECT_TRUE(top->shortcut().isEmpty());
+        // "Анализ рерайта" is a command of the bar itself, without a menu.
+        for (QAction* a : top->menu() ? top->menu()->actions() : QList<QAction*>{}) {
             seen << (a->isSeparator() ? QStringLiteral("-") : a->text());
             EXPECT_TRUE(a->shortcut().isEmpty());
             EXPECT_FALSE(a->text().contains(u'&'));
@@ -102,7 +104,7 @@ TEST_F(MainWindow, MenuBarHoldsEveryItemAndSeparatorInOrderWithoutShortcuts)
         "Файл", "Открыть", "Сохранить как...", "-", "Выход",
         "Правка", "Отменить", "-", "Вырезать", "Копировать", "Вставить", "Выделить всё", "-",
         "Найти...", "Найти далее", "Заменить...", "Шрифт...",
-        "О программе", "Справка", "Обновление", "Сайт программы", "-", "Автор"};
+        "О программе", "Справка", "Обновление", "Сайт программы", "-", "Автор", "Анализ рерайта"};
     EXPECT_EQ(seen, expected);
 }
 
