@@ -2,15 +2,20 @@
 // toolkit or system way of doing the same in the same run:
 //   load: paneLoad into a PaneEdit        vs  QPlainTextEdit::setPlainText(QString::fromUtf8(bytes))
 //   save: paneSave from that PaneEdit     vs  plain write() calls of the same bytes
+// and the peak memory of a load against the size of the text it loads (two bytes a character),
+// each load in a process of its own; also that of a load of a file beyond the panes' capacity.
 // Run with QT_QPA_PLATFORM=offscreen. Arguments: [megabytes] [rounds].
 
+#include "base/failure.h"
 #include "panes/paneedit.h"
 #include "panes/textfile.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -94,11 +99,80 @@ std::unique_ptr<vb::PaneEdit> newPane()
     return pane;
 }
 
+// A field of /proc/self/status in bytes (VmRSS: resident now, VmHWM: the most resident so far).
+qint64 statusBytes(const char* field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith(field))
+            return line.mid(qstrlen(field)).trimmed().split(' ').first().toLongLong() * 1024;
+    }
+    return -1;
+}
+
+// The child's side of a peak measurement: loads `file` into a shown PaneEdit by `mode`
+// ("pane": paneLoad; "toolkit": QFile::readAll, QString::fromUtf8 and setPlainText) and prints
+// the rise of the resident set's high-water mark over what the process held before the load,
+// the size of the loaded text in memory, and 1 when the load failed.
+int peakLoadChild(const QString& mode, const QString& file)
+{
+    auto pane = newPane();
+    // Starts the high-water mark again from what is resident now (Linux 4.0 and later).
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+    clear.close();
+    const qint64 before = statusBytes("VmRSS:");
+    bool failed = false;
+    if (mode == QLatin1String("toolkit")) {
+        QFile f(file);
+        if (!f.open(QIODevice::ReadOnly))
+            return 2;
+        pane->QPlainTextEdit::setPlainText(QString::fromUtf8(f.readAll()));
+    } else {
+        try {
+            vb::paneLoad(*pane, file);
+        } catch (const vb::Failure&) {
+            failed = true;
+        }
+    }
+    QApplication::processEvents();
+    std::printf("%lld %lld %d\n", static_cast<long long>(statusBytes("VmHWM:") - before),
+                static_cast<long long>(2 * pane->textLength()), failed ? 1 : 0);
+    return 0;
+}
+
+struct Peak {
+    double peakMB = 0;
+    double textMB = 0;
+    bool failed = false;
+};
+
+Peak measurePeak(const QString& mode, const QString& file)
+{
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--peak-load"), mode, file});
+    child.waitForFinished(-1);
+    const QList<QByteArray> fields = child.readAllStandardOutput().trimmed().split(' ');
+    Peak peak;
+    if (fields.size() == 3) {
+        peak.peakMB = fields[0].toLongLong() / 1048576.0;
+        peak.textMB = fields[1].toLongLong() / 1048576.0;
+        peak.failed = fields[2] == "1";
+    }
+    return peak;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    if (argc == 4 && QByteArray(argv[1]) == "--peak-load")
+        return peakLoadChild(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
     const qsizetype megabytes = argc > 1 ? QByteArray(argv[1]).toLongLong() : 50;
     const int rounds = argc > 2 ? QByteArray(argv[2]).toInt() : 3;
 
@@ -165,11 +239,37 @@ int main(int argc, char** argv)
         writeTime = std::min(writeTime, seconds([&] { vb::textfile::writeBytes(target, encoded); }));
     }
 
+    // Peak memory, each load in a fresh process.
+    const Peak toolkitPeak = measurePeak(QStringLiteral("toolkit"), source);
+    const Peak ourPeak = measurePeak(QStringLiteral("pane"), source);
+    // A file of plain ASCII lines a little beyond the capacity: it fails without its text
+    // ever being held in memory.
+    const QString beyond = dir.filePath("beyond.txt");
+    {
+        QByteArray line(78, 'x');
+        line += "\r\n";
+        QByteArray big;
+        const qsizetype target = vb::textfile::kPaneCapacity * 81 / 80 + 1024 * 1024;
+        big.reserve(target + line.size());
+        while (big.size() < target)
+            big += line;
+        writePlain(beyond, big);
+    }
+    const Peak beyondPeak = measurePeak(QStringLiteral("pane"), beyond);
+    const double beyondMB = QFileInfo(beyond).size() / 1048576.0;
+    QFile::remove(beyond);
+
     std::printf("load  baseline QPlainTextEdit::setPlainText(fromUtf8) %8.3f s\n", bareLoad);
     std::printf("      same on a PaneEdit                              %8.3f s\n", toolkitLoad);
     std::printf("      paneLoad into a PaneEdit                        %8.3f s\n", ourLoad);
     std::printf("      ratio to bare QPlainTextEdit %.2f x, to PaneEdit's own setPlainText %.2f x (goal <= 1.2)\n",
                 ourLoad / bareLoad, ourLoad / toolkitLoad);
+    std::printf("      peak memory of a load over the text's %.1f MB in memory: paneLoad %.1f MB, %.2f x "
+                "(goal <= 3); setPlainText(fromUtf8(readAll)) %.1f MB, %.2f x\n",
+                ourPeak.textMB, ourPeak.peakMB, ourPeak.peakMB / ourPeak.textMB, toolkitPeak.peakMB,
+                toolkitPeak.peakMB / toolkitPeak.textMB);
+    std::printf("      a %.1f MB ASCII file beyond the capacity: %s, peak %.1f MB (%.2f x the file)\n", beyondMB,
+                beyondPeak.failed ? "fails" : "LOADED", beyondPeak.peakMB, beyondPeak.peakMB / beyondMB);
     std::printf("save  baseline plain write() calls over the old file  %8.3f s\n", plainWrite);
     std::printf("      paneSave from a PaneEdit                        %8.3f s\n", ourSave);
     std::printf("      ratio %.2f x (goal <= 2)\n", ourSave / plainWrite);

@@ -234,6 +234,7 @@ QString decode(QByteArrayView bytes)
     QString text = QString::fromUtf8(bytes);
     if (!QStringView(text).contains(QChar::ReplacementCharacter) || bytes.isValidUtf8())
         return text;
+    text = QString(); // not held beside the text of the other reading
     return decodeCp1251(bytes);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringView>
 
 namespace vb {
 
@@ -45,6 +46,11 @@ public:
     // Replaces the whole text: caret at the start, nothing selected, first line in view,
     // nothing to undo afterwards.
     virtual void setWholeText(const QString& text) = 0;
+    // The same with a text the caller gives up: a pane may take it apart as it goes, so that a
+    // large text is not held twice. By default setWholeText(text).
+    virtual void takeWholeText(QString text) { setWholeText(text); }
+    // Whether text() equals `text`; panes override it where that is known without copying.
+    virtual bool hasText(QStringView text) const { return textLength() == text.size() && this->text() == text; }
     virtual bool hasFocus() const = 0;
 };
 

@@ -194,6 +194,70 @@ void PaneEdit::setWholeText(const QString& text)
     Q_EMIT charCount_->changed(charCount_->count());
 }
 
+void PaneEdit::takeWholeText(QString text)
+{
+    // The document is filled from the end of the text, a piece at a time, and what it has
+    // taken is cut off the text, so that a large text is not held twice over: the document
+    // keeps its own copy and a structure per line, about as much again.
+    constexpr qsizetype kPiece = qsizetype(1) << 20;
+    if (text.size() <= kPiece) {
+        setWholeText(text);
+        return;
+    }
+    {
+        const QSignalBlocker quiet(charCount_);
+        setPlainText(QString());
+        QTextDocument* doc = document();
+        doc->setUndoRedoEnabled(false);
+        QTextCursor at(doc);
+        at.beginEditBlock();
+        while (!text.isEmpty()) {
+            // A piece starts after a line break where there is one, and never inside a
+            // surrogate pair.
+            qsizetype start = 0;
+            if (text.size() > kPiece) {
+                start = text.size() - kPiece;
+                const qsizetype lineStart = QStringView(text).first(text.size() - kPiece / 2).lastIndexOf(u'\n');
+                if (lineStart >= start)
+                    start = lineStart + 1;
+                else if (text.at(start).isLowSurrogate())
+                    --start;
+            }
+            at.setPosition(0);
+            at.insertText(QStringView(text).sliced(start).toString());
+            text.truncate(start);
+            text.squeeze();
+        }
+        at.endEditBlock();
+        doc->setUndoRedoEnabled(true);
+        // As after setPlainText: the caret at the start and the first line in view.
+        setTextCursor(QTextCursor(doc));
+        verticalScrollBar()->setValue(0);
+    }
+    lastWasUndo_ = false;
+    Q_EMIT charCount_->changed(charCount_->count());
+}
+
+bool PaneEdit::hasText(QStringView text) const
+{
+    // Block by block: text() would copy the whole document first.
+    if (text.size() != textLength())
+        return false;
+    qsizetype at = 0;
+    for (QTextBlock b = document()->begin(); b.isValid(); b = b.next()) {
+        if (b != document()->begin()) {
+            if (at >= text.size() || text.at(at) != u'\n')
+                return false;
+            ++at;
+        }
+        const QString line = b.text();
+        if (text.sliced(at, std::min(line.size(), text.size() - at)) != line)
+            return false;
+        at += line.size();
+    }
+    return at == text.size();
+}
+
 bool PaneEdit::hasFocus() const
 {
     return QWidget::hasFocus();

@@ -27,6 +27,8 @@ public:
     void replaceSelection(const QString& text) override;
     void replaceForGood(qsizetype start, qsizetype length, const QString& text) override;
     void setWholeText(const QString& text) override;
+    void takeWholeText(QString text) override;
+    bool hasText(QStringView text) const override;
     bool hasFocus() const override;
 
     // One-level undo: reverts the last change; right after an undo it reverts that undo.

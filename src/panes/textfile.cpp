@@ -18,13 +18,49 @@ namespace {
 
 qsizetype capacityForTest = 0;
 
-void setNormalised(Pane& pane, const QString& text)
+[[noreturn]] void failCapacity()
 {
-    if (text.size() == pane.textLength() && text == pane.text())
+    throw Failure(QStringLiteral("Text exceeds memo capacity"));
+}
+
+void setNormalised(Pane& pane, QString text)
+{
+    if (pane.hasText(text))
         return;
     if (text.size() > paneCapacity())
-        throw Failure(QStringLiteral("Text exceeds memo capacity"));
-    pane.setWholeText(text);
+        failCapacity();
+    pane.takeWholeText(std::move(text));
+}
+
+// The fewest characters that the text of a file's bytes (up to its first NUL) can have once
+// decoded and normalised, counted without decoding: after a UTF-16 mark, one for every two
+// bytes; otherwise at least one for every byte that is not a UTF-8 continuation byte (0x80 to
+// 0xBF), whether the bytes are read as UTF-8 or as Windows-1251; and one less for every CR LF
+// pair, which becomes one line break.
+qsizetype fewestCharacters(QByteArrayView bytes)
+{
+    const auto* p = reinterpret_cast<const uchar*>(bytes.data());
+    const qsizetype n = bytes.size();
+    if (n >= 2 && ((p[0] == 0xFF && p[1] == 0xFE) || (p[0] == 0xFE && p[1] == 0xFF))) {
+        const bool lowFirst = p[0] == 0xFF;
+        const auto unit = [&](qsizetype i) { return lowFirst ? p[i] | p[i + 1] << 8 : p[i] << 8 | p[i + 1]; };
+        qsizetype pairs = 0;
+        for (qsizetype i = 2; i + 3 < n; i += 2) {
+            if (unit(i) == u'\r' && unit(i + 2) == u'\n') {
+                ++pairs;
+                i += 2;
+            }
+        }
+        return (n - 2) / 2 - pairs;
+    }
+    qsizetype leads = 0;
+    for (qsizetype i = 0; i < n; ++i)
+        leads += (p[i] & 0xC0) != 0x80;
+    qsizetype pairs = 0;
+    for (qsizetype at = 0; (at = bytes.indexOf("\r\n", at)) >= 0; at += 2)
+        ++pairs;
+    const qsizetype mark = bytes.startsWith("\xEF\xBB\xBF") ? 1 : 0;
+    return leads - pairs - mark;
 }
 
 // The system's description of an error, without the spaces, control characters and full
@@ -137,16 +173,21 @@ QByteArray readTextBytes(const QString& fileName)
     const qsizetype limit = 4 * textfile::paneCapacity() + 4;
     fileio::ReadEnd how;
     QByteArray bytes = textfile::readFile(fileName, limit, true, &how);
-    if (how == fileio::ReadEnd::Limit)
-        throw Failure(QStringLiteral("Text exceeds memo capacity"));
+    // A text beyond the capacity fails before it is decoded: its decoded form would take
+    // twice its bytes and more.
+    if (how == fileio::ReadEnd::Limit || textfile::fewestCharacters(bytes) > textfile::paneCapacity())
+        textfile::failCapacity();
     return bytes;
 }
 
 void paneLoadBytes(Pane& pane, QByteArray bytes)
 {
+    // Never more than two forms of the text at once: the bytes go as soon as they are decoded,
+    // and the pane takes the decoded text apart as it fills its own.
     QString text = textfile::decode(bytes);
+    bytes = QByteArray();
     textfile::normaliseInPlace(text);
-    textfile::setNormalised(pane, text);
+    textfile::setNormalised(pane, std::move(text));
 }
 
 void paneLoad(Pane& pane, const QString& fileName)
@@ -158,7 +199,7 @@ void normalisedTextSet(Pane& pane, const QString& text)
 {
     QString normalised = text;
     textfile::normaliseInPlace(normalised);
-    textfile::setNormalised(pane, normalised);
+    textfile::setNormalised(pane, std::move(normalised));
 }
 
 void paneSave(const Pane& pane, const QString& fileName)

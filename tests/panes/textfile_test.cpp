@@ -458,6 +458,21 @@ TEST_F(TextFileTest, ATextBeyondTheCapacityFailsAndChangesNothing)
                                                         "8\0\r\0\n\0",
                                                         24),
          true},
+        {"UTF-16 of one character more", std::string("\xFF\xFE" "0\0" "1\0" "2\0" "3\0" "4\0" "5\0" "6\0" "7\0"
+                                                      "8\0" "9\0\r\0",
+                                                      24),
+         false},
+        {"big-endian UTF-16 with CR LF pairs", std::string("\xFE\xFF" "\0a\0\r\0\n\0b\0\r\0\n\0c\0\r\0\n\0d\0\r\0\n\0e\0\r\0\n", 32),
+         true},
+        // Bytes are checked against the capacity before decoding; these show that the check
+        // never turns away a text that fits.
+        {"ten Cyrillic letters, twenty bytes of UTF-8", "абвгдеёжзи", true},
+        {"eleven Cyrillic letters", "абвгдеёжзий", false},
+        {"five characters beyond the first plane, ten UTF-16 units", "😀😀😀😀😀", true},
+        {"six of them", "😀😀😀😀😀😀", false},
+        {"a UTF-8 mark and ten characters", "\xEF\xBB\xBF" "0123456789", true},
+        {"Windows-1251 letters whose bytes look like UTF-8 continuations", "\xA8\xB8\xA8\xB8\xA8\xB8\xA8\xB8\xA8\xB8", true},
+        {"one of them more", "\xA8\xB8\xA8\xB8\xA8\xB8\xA8\xB8\xA8\xB8\xA8", false},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
