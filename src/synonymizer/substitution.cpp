@@ -245,18 +245,6 @@ struct CompiledTable::Run {
         const std::uint32_t state = Generator::stateAfter(jumps, lineStart, std::uint32_t(w.position) + 1);
         return w.group + 1 + std::int32_t(Generator::outcome(state, std::uint32_t(w.size - 1)));
     }
-    // What the replacement by `word` reads once its characters are in: the state where its
-    // path ends, the records of the candidate ending there and its draws.
-    void fetchForCount(const WordRecord& word) const
-    {
-        const std::int32_t key = word.endKey;
-        if (key == Automaton::kNoKey)
-            return;
-        __builtin_prefetch(t.cands_.data() + key);
-        __builtin_prefetch(d.seen.data() + key);
-        __builtin_prefetch(a.record(word.path()[word.length - 1]));
-        __builtin_prefetch(t.draws_.data() + word.endDraws);
-    }
     void setBit(std::int32_t c, std::int32_t blockId)
     {
         d.bits[std::size_t(c) * d.rowWords + std::size_t(blockId) / kBitsPerWord] |=
@@ -265,12 +253,6 @@ struct CompiledTable::Run {
     // Counts the candidates ending where `key` was read, in block `blockId`.
     void count(std::int32_t key, std::int32_t blockId)
     {
-        // The line's record of each candidate and its draws are fetched all at once before
-        // they are used one after the other.
-        for (std::int32_t k = key; k != Automaton::kNoKey; k = t.cands_[std::size_t(k)].next) {
-            __builtin_prefetch(d.seen.data() + k);
-            __builtin_prefetch(t.draws_.data() + t.cands_[std::size_t(k)].drawStart);
-        }
         for (std::int32_t k = key; k != Automaton::kNoKey;) {
             const Candidate& cand = t.cands_[std::size_t(k)];
             Scratch::Impl::Seen& x = d.touch(k, cand.drawStart);
@@ -647,9 +629,7 @@ struct CompiledTable::Run {
             // only if the line still holds it, as a candidate gone from the line comes back
             // into the queue when a change brings it back.
             if (record != cand.record && findFirst(c, id, end)) {
-                const WordRecord& replacement = t.record(record);
-                fetchForCount(replacement);
-                replace(id, end, cand.length, replacement);
+                replace(id, end, cand.length, t.record(record));
                 changed = true;
             }
             if (x.count > 0 && !x.active && x.cursor < cand.drawEnd)
