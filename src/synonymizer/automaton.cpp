@@ -10,7 +10,8 @@ namespace {
 
 constexpr std::int32_t kNoWord = -1;
 // Units of a word packed into one number for sorting.
-constexpr std::size_t kHeadUnits = sizeof(std::uint64_t) / sizeof(char16_t);
+constexpr std::size_t kUnitBits = 16;
+constexpr std::size_t kHeadUnits = 64 / kUnitBits;
 // Stretches of text the scan takes forward side by side.
 constexpr int kLanes = 4;
 
@@ -61,7 +62,7 @@ void Automaton::Builder::buildTrie()
         const std::u16string_view word = unitsOf(words_[w]);
         std::uint64_t head = 0;
         for (std::size_t i = 0; i < kHeadUnits; ++i)
-            head = head << 16 | (i < word.size() ? word[i] : 0);
+            head = head << kUnitBits | (i < word.size() ? word[i] : 0);
         byUnits[w] = {head, std::int32_t(w)};
     }
     std::sort(byUnits.begin(), byUnits.end(), [this](const Sorted& x, const Sorted& y) {

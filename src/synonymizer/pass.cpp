@@ -75,6 +75,9 @@ constexpr int kMostThreads = 8;
 constexpr qsizetype kChunkUnits = qsizetype(1) << 13;
 // Chunks a thread may rewrite ahead of the one handed on next.
 constexpr std::size_t kChunksAheadPerThread = 4;
+// What follows every output line, and the most UTF-8 bytes a UTF-16 unit gives.
+constexpr QByteArrayView kLineEnd = "\r\n";
+constexpr qsizetype kMostUtf8PerUnit = 3;
 
 // A run of lines rewritten as one piece of work, and its output bytes.
 struct Chunk {
@@ -93,11 +96,11 @@ void rewriteChunk(Chunk& chunk, const CompiledTable& table, std::uint32_t textSt
     table.substituteLines(chunk.lines.data(), qsizetype(chunk.lines.size()), gen, scratch);
     qsizetype bytes = 0;
     for (const QString& line : chunk.lines)
-        bytes += line.size() * 3 + 2;
+        bytes += line.size() * kMostUtf8PerUnit + kLineEnd.size();
     chunk.out.reserve(bytes);
     for (const QString& line : chunk.lines) {
         chunk.out += line.toUtf8();
-        chunk.out.append("\r\n", 2);
+        chunk.out += kLineEnd;
     }
     chunk.lines = {};
 }
@@ -159,7 +162,7 @@ void rewriteTextReference(QStringView text, const SynonymTable& table, Generator
         QString line = reader.next();
         substituteLineReference(line, table, gen);
         out = line.toUtf8();
-        out.append("\r\n", 2);
+        out += kLineEnd;
         sink(out);
     }
 }

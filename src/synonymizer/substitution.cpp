@@ -29,11 +29,18 @@ void substituteLineReference(QString& line, const SynonymTable& table, Generator
 namespace {
 
 constexpr std::size_t kBitsPerWord = 64;
+constexpr std::size_t kCacheLineBytes = 64;
 // Entries of a word record in one cache line.
-constexpr std::int32_t kCacheLineEntries = 64 / sizeof(std::int32_t);
+constexpr std::int32_t kCacheLineEntries = kCacheLineBytes / sizeof(std::int32_t);
+// A block grows to this many times the line's block size before it is split in two; a line
+// up to that long is held in one block.
+constexpr qsizetype kBlockStretch = 2;
+// The rows of block bits have room for this many times the blocks a line starts with (or has
+// when they are rebuilt), for the blocks that splits add.
+constexpr std::size_t kBlockBitsRoom = 2;
 // A line starts out in at most this many blocks (more when replacements make it grow).
 constexpr qsizetype kMostBlocks = 1024;
-// Lines from this length on (or twice the block size, if more) are scanned on their own,
+// Lines longer than this (or than a block can grow to, if more) are scanned on their own,
 // into their blocks, so that no line is held twice.
 constexpr qsizetype kScannedAloneFrom = qsizetype(1) << 14;
 
@@ -245,18 +252,6 @@ struct CompiledTable::Run {
         const std::uint32_t state = Generator::stateAfter(jumps, lineStart, std::uint32_t(w.position) + 1);
         return w.group + 1 + std::int32_t(Generator::outcome(state, std::uint32_t(w.size - 1)));
     }
-    // What the replacement by `word` reads once its characters are in: the state where its
-    // path ends, the records of the candidate ending there and its draws.
-    void fetchForCount(const WordRecord& word) const
-    {
-        const std::int32_t key = word.endKey;
-        if (key == Automaton::kNoKey)
-            return;
-        __builtin_prefetch(t.cands_.data() + key);
-        __builtin_prefetch(d.seen.data() + key);
-        __builtin_prefetch(a.record(word.path()[word.length - 1]));
-        __builtin_prefetch(t.draws_.data() + word.endDraws);
-    }
     void setBit(std::int32_t c, std::int32_t blockId)
     {
         d.bits[std::size_t(c) * d.rowWords + std::size_t(blockId) / kBitsPerWord] |=
@@ -265,12 +260,6 @@ struct CompiledTable::Run {
     // Counts the candidates ending where `key` was read, in block `blockId`.
     void count(std::int32_t key, std::int32_t blockId)
     {
-        // The line's record of each candidate and its draws are fetched all at once before
-        // they are used one after the other.
-        for (std::int32_t k = key; k != Automaton::kNoKey; k = t.cands_[std::size_t(k)].next) {
-            __builtin_prefetch(d.seen.data() + k);
-            __builtin_prefetch(t.draws_.data() + t.cands_[std::size_t(k)].drawStart);
-        }
         for (std::int32_t k = key; k != Automaton::kNoKey;) {
             const Candidate& cand = t.cands_[std::size_t(k)];
             Scratch::Impl::Seen& x = d.touch(k, cand.drawStart);
@@ -320,7 +309,8 @@ struct CompiledTable::Run {
     {
         const qsizetype n = line.size();
         d.target = std::max(d.blockUnits, (n + kMostBlocks - 1) / kMostBlocks);
-        const std::size_t blocks = n <= 2 * d.target ? 1 : std::size_t((n + d.target - 1) / d.target);
+        const std::size_t blocks =
+            n <= kBlockStretch * d.target ? 1 : std::size_t((n + d.target - 1) / d.target);
         if (d.blocks.size() < blocks)
             d.blocks.resize(blocks);
         d.used = blocks;
@@ -351,7 +341,7 @@ struct CompiledTable::Run {
         if (several()) {
             // Room for the blocks that splits add while the line is rewritten. The bits are set
             // as the words are counted below.
-            sizeBits(std::max<std::size_t>(blocks * 2, kBitsPerWord));
+            sizeBits(std::max<std::size_t>(blocks * kBlockBitsRoom, kBitsPerWord));
         }
         const std::int32_t* keys = preStates ? preKeys : d.lineKeys.data();
         qsizetype from = 0;
@@ -589,7 +579,7 @@ struct CompiledTable::Run {
             if (d.rescanned[i].key != Automaton::kNoKey)
                 count(d.rescanned[i].key, d.rescanned[i].block);
         }
-        if (b.size() > 2 * d.target)
+        if (b.size() > kBlockStretch * d.target)
             split(id);
     }
 
@@ -619,7 +609,7 @@ struct CompiledTable::Run {
             d.rank[std::size_t(d.order[r])] = std::int32_t(r);
         d.inOrder = false;
         if (!hadBits || d.used > d.rowWords * kBitsPerWord)
-            rebuildBits(std::max<std::size_t>(d.used * 2, kBitsPerWord));
+            rebuildBits(std::max<std::size_t>(d.used * kBlockBitsRoom, kBitsPerWord));
         else
             markBlock(newId);
     }
@@ -647,9 +637,7 @@ struct CompiledTable::Run {
             // only if the line still holds it, as a candidate gone from the line comes back
             // into the queue when a change brings it back.
             if (record != cand.record && findFirst(c, id, end)) {
-                const WordRecord& replacement = t.record(record);
-                fetchForCount(replacement);
-                replace(id, end, cand.length, replacement);
+                replace(id, end, cand.length, t.record(record));
                 changed = true;
             }
             if (x.count > 0 && !x.active && x.cursor < cand.drawEnd)
@@ -675,7 +663,7 @@ void CompiledTable::substituteLine(QString& line, Generator& gen, Scratch& scrat
 void CompiledTable::substituteLines(QString* lines, qsizetype count, Generator& gen, Scratch& scratch) const
 {
     Scratch::Impl& d = *scratch.d;
-    const qsizetype alone = std::max<qsizetype>(2 * d.blockUnits, kScannedAloneFrom);
+    const qsizetype alone = std::max<qsizetype>(kBlockStretch * d.blockUnits, kScannedAloneFrom);
     qsizetype total = 0;
     for (qsizetype i = 0; i < count; ++i) {
         if (lines[i].size() <= alone)

@@ -77,7 +77,6 @@ private:
         std::int32_t length;
         std::int32_t innerEnds; // 1 when a shorter candidate ends inside its path, else 0
         std::int32_t endKey;    // the key read where its path ends
-        std::int32_t endDraws;  // the first draw of that key's candidate
         const std::int32_t* path() const { return std::launder(reinterpret_cast<const std::int32_t*>(this + 1)); }
         const void* units() const { return path() + length; }
         // Entries of `records_` a word of `length` units takes.

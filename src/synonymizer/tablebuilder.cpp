@@ -140,7 +140,7 @@ void CompiledTable::Builder::writeRecords()
         entries += WordRecord::entries(std::size_t(w.size()));
     std::vector<std::int32_t>& records = t_.records_;
     records.assign(entries, 0);
-    new (records.data() + kEmptyRecord) WordRecord{0, 0, Automaton::kNoKey, 0};
+    new (records.data() + kEmptyRecord) WordRecord{0, 0, Automaton::kNoKey};
     std::size_t at = WordRecord::entries(0);
     for (std::size_t key = 0; key < t_.cands_.size(); ++key) {
         const auto w = std::size_t(wordOfKey_[key]);
@@ -153,9 +153,8 @@ void CompiledTable::Builder::writeRecords()
             innerEnds |= a.result().key(path[i]) != Automaton::kNoKey ? 1 : 0;
         std::memcpy(path + n, word.utf16(), n * sizeof(char16_t));
         // The path ends where the candidate itself ends: the key read there is its own.
-        Candidate& c = t_.cands_[key];
-        new (records.data() + at) WordRecord{std::int32_t(n), innerEnds, std::int32_t(key), c.drawStart};
-        c.record = std::int32_t(at);
+        new (records.data() + at) WordRecord{std::int32_t(n), innerEnds, std::int32_t(key)};
+        t_.cands_[key].record = std::int32_t(at);
         at += WordRecord::entries(n);
     }
 }
