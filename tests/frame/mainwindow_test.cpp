@@ -10,6 +10,7 @@
 
 #include <QMenuBar>
 #include <QTimer>
+#include <QWindow>
 
 namespace {
 
@@ -193,6 +194,44 @@ TEST_F(MainWindow, SecondaryWindowsCentreAtFirstShowAndKeepTheirPlaceAfterHide)
     const QRect main = Form1->frameGeometry();
     EXPECT_EQ(Form6->frameGeometry().left(),
               std::max(0, main.left() + (main.width() - Form6->frameGeometry().width()) / 2));
+}
+
+// One taskbar entry: every other window, once shown, belongs to the main window (a transient
+// dialog-type window, which the window system keeps out of the taskbar), and is still placed
+// as a window of its own.
+TEST_F(MainWindow, OtherWindowsAreTransientForTheMainWindowAndKeepTheirPlaces)
+{
+    const struct {
+        const char* name;
+        QWidget* (*window)();
+        bool overMainWindow;
+    } cases[] = {
+        {"Form2", [] { return static_cast<QWidget*>(Form2); }, false},
+        {"Form3", [] { return static_cast<QWidget*>(Form3); }, false},
+        {"Form4", [] { return static_cast<QWidget*>(Form4); }, false},
+        {"Form5", [] { return static_cast<QWidget*>(Form5); }, false},
+        {"Form6", [] { return static_cast<QWidget*>(Form6); }, true},
+        {"Form7", [] { return static_cast<QWidget*>(Form7); }, false},
+        {"frSpellCheck", [] { return static_cast<QWidget*>(frSpellCheck); }, true},
+    };
+    Form1->move(10, 20);
+    ASSERT_EQ(Form1->windowHandle()->transientParent(), nullptr);
+    EXPECT_EQ(Form1->windowType(), Qt::Window);
+    const QRect desk = QGuiApplication::primaryScreen()->virtualGeometry();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget* w = c.window();
+        vb::showWindow(w);
+        ASSERT_NE(w->windowHandle(), nullptr);
+        EXPECT_EQ(w->windowHandle()->transientParent(), Form1->windowHandle());
+        EXPECT_EQ(w->windowType(), Qt::Dialog);
+        EXPECT_TRUE(w->isWindow());
+        const QRect area = c.overMainWindow ? Form1->frameGeometry() : desk;
+        const QRect fg = w->frameGeometry();
+        EXPECT_EQ(fg.left(), std::max(0, area.left() + (area.width() - fg.width()) / 2));
+        EXPECT_EQ(fg.top(), std::max(0, area.top() + (area.height() - fg.height()) / 2));
+        w->hide();
+    }
 }
 
 TEST_F(MainWindow, MenuAndButtonsShowTheirWindows)
