@@ -41,6 +41,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
     look.caption = vb::applicationTitle();
     look.size = QSize(1064, 801);
     look.minimise = true;
+    look.taskbarEntry = true;
     vb::applyWindowLook(this, look);
     // The client area lies under the menu bar.
     setFixedSize(1064, 801 + menuBar()->sizeHint().height());

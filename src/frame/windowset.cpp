@@ -24,6 +24,10 @@ TFormMeter* FormMeter = nullptr;
 
 namespace vb {
 
+// Every window exists from here to exit, but what is costly to build is not built here: the
+// file dialogs at their first use, the dictionary pane's text after the main window's first
+// paint (afterMainWindowPainted); a web view, spelling dictionaries or an HTTP client likewise
+// at first use, so that start-up waits for none of them.
 void createWindowSet()
 {
     Form1 = new TForm1;

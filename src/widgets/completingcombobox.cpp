@@ -45,8 +45,24 @@ bool CompletingComboBox::complete(const QString& typed)
         const QString item = itemText(i);
         if (!item.startsWith(probe, Qt::CaseInsensitive))
             continue;
-        edit->setText(probe + item.mid(probe.size()));
+        const QString before = edit->text();
+        const QString completed = probe + item.mid(probe.size());
+        const bool indexChanges = i != currentIndex();
+        {
+            // The completed item becomes the box's current item, so that the arrow keys go on
+            // from it. Making it current puts the item's own text in the field; the field then
+            // gets the typed letters back, and the box tells of the change once, below.
+            const QSignalBlocker quiet(this);
+            setCurrentIndex(i);
+            edit->setText(completed);
+        }
         edit->setSelection(int(item.size()), int(probe.size() - item.size()));
+        if (indexChanges)
+            Q_EMIT currentIndexChanged(i);
+        if (completed != before) {
+            Q_EMIT editTextChanged(completed);
+            Q_EMIT currentTextChanged(completed);
+        }
         if (i != itemIndex_) {
             itemIndex_ = i;
             Q_EMIT picked(i);

@@ -10,7 +10,7 @@ namespace vb {
 // with it, letter case ignored, the field becomes that text plus the rest of the item, the
 // rest selected. When that completion lands on another item than before, it counts as a
 // pick; Backspace leaves no item picked. Picking from the list, with the mouse or the arrow
-// keys, also counts as a pick.
+// keys, also counts as a pick; the arrow keys go on from the item last picked or completed.
 //
 // Qt's own inline completion is switched off: it would put the item's case in place of the
 // typed letters on Enter or on losing the focus, and it reports no pick.

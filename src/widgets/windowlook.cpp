@@ -7,6 +7,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 #include <vector>
@@ -26,9 +27,40 @@ QPointer<QWidget>& mainWindowPointer()
 }
 } // namespace
 
+namespace {
+
+// Makes a window transient for the main window whenever it is shown; the window system then
+// keeps it out of the taskbar, with the main window's entry standing for the whole set.
+class TransientForMainWindow : public QObject {
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (e->type() == QEvent::Show) {
+            auto* w = static_cast<QWidget*>(watched);
+            QWidget* main = mainWindow();
+            if (main && main != w && w->windowHandle()) {
+                main->winId();
+                w->windowHandle()->setTransientParent(main->windowHandle());
+            }
+        }
+        return false;
+    }
+};
+
+QObject* transientForMainWindow()
+{
+    static auto* filter = new TransientForMainWindow;
+    return filter;
+}
+
+} // namespace
+
 void applyWindowLook(QWidget* w, const WindowLook& look)
 {
-    Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    // X11 window managers keep a window out of the taskbar only when it names the window it
+    // belongs to, and Qt names it only for dialog-type windows.
+    Qt::WindowFlags flags = (look.taskbarEntry ? Qt::Window : Qt::Dialog) | Qt::CustomizeWindowHint
+        | Qt::WindowTitleHint;
     if (look.systemMenu) {
         flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
         if (look.minimise)
@@ -53,6 +85,8 @@ void applyWindowLook(QWidget* w, const WindowLook& look)
     }
     w->setProperty(kLookOuter, look.outerSize ? look.size : QSize());
     w->setProperty(kLookPlacement, int(look.placement));
+    if (!look.taskbarEntry)
+        w->installEventFilter(transientForMainWindow());
 }
 
 namespace {

@@ -22,6 +22,10 @@ struct WindowLook {
     bool stayOnTop = false;
     bool icon = true;
     Placement placement = Placement::Desktop;
+    // The main window's: the program's one taskbar entry. Every other window is a dialog-type
+    // window, transient for the main window from its first showing on, so that it gets no
+    // entry of its own while it stays a separate window placed by showWindow.
+    bool taskbarEntry = false;
 };
 
 // Applies a look to a window (before it is shown).

@@ -9,6 +9,7 @@
 #include <QRandomGenerator>
 #include <QTextCursor>
 #include <QTimer>
+#include <QWindow>
 
 namespace {
 
@@ -164,20 +165,25 @@ TEST_F(MainWindowCounter, AClickShowsTheCountAndTheTopBandDiffersFromBlue)
     EXPECT_NE(Form1->Label1->palette().color(QPalette::WindowText), QColor(0, 128, 0));
 }
 
-TEST_F(MainWindowCounter, ARightClickDoesNotRefresh)
+TEST_F(MainWindowCounter, ARightClickFocusesThePaneButDoesNotRefresh)
 {
     {
         const QSignalBlocker block(Form1->Memo2->charCount());
         Form1->Memo2->setWholeText(QStringLiteral("abc"));
     }
-    // the context menu that the right click opens is closed again
-    QTimer::singleShot(200, [] {
+    // A right click through the window, as the user's: it opens the context menu, which is
+    // closed as soon as it is up, from inside its own event loop.
+    bool menuShown = false;
+    QTimer::singleShot(0, [&menuShown] {
+        menuShown = QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; });
         if (QWidget* popup = QApplication::activePopupWidget())
             popup->close();
     });
-    QTest::mouseClick(Form1->Memo2->viewport(), Qt::RightButton, {}, QPoint(20, 20));
-    QTest::qWait(300);
+    QTest::mouseClick(Form1->windowHandle(), Qt::RightButton, {}, Form1->Memo2->viewport()->mapTo(Form1, QPoint(20, 20)));
+    ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() == nullptr; }));
+    EXPECT_TRUE(menuShown);
     EXPECT_EQ(Form1->Label2->text(), QStringLiteral("Количество символов"));
+    EXPECT_EQ(Form1->focusWidget(), Form1->Memo2);
 }
 
 } // namespace

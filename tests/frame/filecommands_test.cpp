@@ -6,42 +6,53 @@
 
 namespace {
 
+// What a file dialog showed when it came up: its caption and the file name it offered.
+struct DialogSeen {
+    QString title;
+    QString offered;
+};
+
 class FileCommands : public WindowSetTest {
 protected:
-    // Answers the next file dialog with `name` (relative names are typed into the dialog as
-    // they are), or cancels it when `name` is empty; returns what the dialog showed first.
-    QString answerDialog(const QString& name)
+    // Runs `command` and answers the file dialog it opens with `name`, typed into the name
+    // field as a user would (relative names as they are), or cancels it when `name` is empty;
+    // returns what the dialog showed.
+    static DialogSeen answerDialog(QAction* command, const QString& name)
     {
-        auto shown = std::make_shared<QString>();
-        auto title = std::make_shared<QString>();
-        // The dialog's folder view fills in the background; answer once it has.
-        QTimer::singleShot(150, [name, shown, title] {
-            for (QWidget* w : QApplication::topLevelWidgets()) {
-                auto* d = qobject_cast<QFileDialog*>(w);
-                if (!d || !d->isVisible())
-                    continue;
-                *title = d->windowTitle();
-                const QStringList sel = d->selectedFiles();
-                *shown = sel.isEmpty() ? QString() : sel.first();
-                if (name.isEmpty()) {
-                    d->reject();
-                } else {
-                    // typed into the file name field, as a user would
-                    auto* edit = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-                    ASSERT_NE(edit, nullptr);
-                    edit->setText(name);
-                    QMetaObject::invokeMethod(d, "accept");
+        DialogSeen seen;
+        bool answered = false;
+        // Runs inside the dialog's own event loop.
+        QTimer::singleShot(0, [&] {
+            QFileDialog* d = nullptr;
+            const bool shown = QTest::qWaitFor([&] {
+                for (QWidget* w : QApplication::topLevelWidgets()) {
+                    d = qobject_cast<QFileDialog*>(w);
+                    if (d && d->isVisible())
+                        return true;
                 }
-                if (d->isVisible())
-                    d->reject();   // never leave a test hanging in the dialog
+                return false;
+            });
+            if (!shown)
+                return;
+            answered = true;
+            seen.title = d->windowTitle();
+            const QStringList sel = d->selectedFiles();
+            seen.offered = sel.isEmpty() ? QString() : sel.first();
+            if (name.isEmpty()) {
+                d->reject();
+                return;
             }
+            if (auto* edit = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
+                edit->setText(name);
+                QMetaObject::invokeMethod(d, "accept");
+            }
+            if (d->isVisible())
+                d->reject(); // never leave a test hanging in the dialog
         });
-        pendingTitle_ = title;
-        pendingShown_ = shown;
-        return {};
+        command->trigger();
+        EXPECT_TRUE(answered) << "no file dialog came up";
+        return seen;
     }
-    QString lastTitle() const { return pendingTitle_ ? *pendingTitle_ : QString(); }
-    QString lastShown() const { return pendingShown_ ? *pendingShown_ : QString(); }
 
     static QByteArray readAll(const QString& path)
     {
@@ -55,16 +66,13 @@ protected:
         f.write(bytes);
     }
     QString path(const QString& name) const { return dir_.filePath(name); }
-
-    std::shared_ptr<QString> pendingTitle_, pendingShown_;
 };
 
 TEST_F(FileCommands, OpenLoadsIntoTheFocusedPaneAndTheCounterFollows)
 {
     writeAll(path("in.txt"), "первая строка\r\nвторая\nтретья\r");
     Form1->Memo2->setFocus();
-    answerDialog(path("in.txt"));
-    Form1->N2->trigger();
+    answerDialog(Form1->N2, path("in.txt"));
     EXPECT_EQ(Form1->Memo2->text(), QStringLiteral("первая строка\nвторая\nтретья\n"));
     EXPECT_EQ(Form1->Memo1->text(), QString());
     EXPECT_EQ(Form1->Label2->text(), QString::number(24));
@@ -80,14 +88,11 @@ TEST_F(FileCommands, SaveWritesTheFocusedPaneWithoutAQuestionAndAddsTheDefaultEx
     writeAll(path("out.txt"), "old content");
     Form1->Memo1->setWholeText(QStringLiteral("строка\nstroka\u00a0"));
     Form1->Memo1->setFocus();
-    answerDialog(path("out.txt"));
-    Form1->N4->trigger();
-    EXPECT_EQ(lastTitle(), QStringLiteral("Сохранить как..."));
+    EXPECT_EQ(answerDialog(Form1->N4, path("out.txt")).title, QStringLiteral("Сохранить как..."));
     EXPECT_EQ(readAll(path("out.txt")), QStringLiteral("строка\r\nstroka\u00a0").toUtf8());
 
     Form1->Memo1->setFocus();
-    answerDialog(path("noext"));
-    Form1->N4->trigger();
+    answerDialog(Form1->N4, path("noext"));
     EXPECT_EQ(readAll(path("noext.txt")), QStringLiteral("строка\r\nstroka\u00a0").toUtf8())
         << QDir(dir_.path()).entryList().join(u',').toStdString() << failures.join(u'|').toStdString();
     EXPECT_TRUE(failures.isEmpty());
@@ -99,12 +104,9 @@ TEST_F(FileCommands, DialogsRememberTheLastNameAndNeverChangeTheCurrentFolder)
     writeAll(path("sub/a.txt"), "a");
     const QString cwd = QDir::currentPath();
     Form1->Memo1->setFocus();
-    answerDialog(path("sub/a.txt"));
-    Form1->N2->trigger();
+    answerDialog(Form1->N2, path("sub/a.txt"));
     EXPECT_EQ(Form1->Memo1->text(), QStringLiteral("a"));
-    answerDialog(QString());
-    Form1->N2->trigger();
-    EXPECT_EQ(lastShown(), QFileInfo(path("sub/a.txt")).absoluteFilePath());
+    EXPECT_EQ(answerDialog(Form1->N2, QString()).offered, QFileInfo(path("sub/a.txt")).absoluteFilePath());
     EXPECT_EQ(QDir::currentPath(), cwd);
 }
 
@@ -112,11 +114,9 @@ TEST_F(FileCommands, WithNoPaneFocusedTheDialogRunsAndNothingIsReadOrCreated)
 {
     writeAll(path("in.txt"), "data");
     Form1->Edit1->setFocus();
-    answerDialog(path("in.txt"));
-    Form1->N2->trigger();
+    answerDialog(Form1->N2, path("in.txt"));
     EXPECT_EQ(Form1->Memo1->text(), QString());
-    answerDialog(path("new.txt"));
-    Form1->N4->trigger();
+    answerDialog(Form1->N4, path("new.txt"));
     EXPECT_FALSE(QFile::exists(path("new.txt")));
     EXPECT_TRUE(failures.isEmpty());
 }
@@ -125,8 +125,7 @@ TEST_F(FileCommands, OpeningAMissingFileFailsWithItsFullPathAndLeavesThePane)
 {
     Form1->Memo1->setWholeText(QStringLiteral("keep"));
     Form1->Memo1->setFocus();
-    answerDialog(path("missing.txt"));
-    Form1->N2->trigger();
+    answerDialog(Form1->N2, path("missing.txt"));
     ASSERT_EQ(failures.size(), 1);
     EXPECT_EQ(failures.first(), QStringLiteral("Cannot open file \"%1\". No such file or directory.")
                                     .arg(QFileInfo(path("missing.txt")).absoluteFilePath()));

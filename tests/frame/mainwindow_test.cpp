@@ -11,6 +11,9 @@
 #include <QMenuBar>
 #include <QTimer>
 
+#include <vector>
+#include <QWindow>
+
 namespace {
 
 using MainWindow = WindowSetTest;
@@ -195,6 +198,44 @@ TEST_F(MainWindow, SecondaryWindowsCentreAtFirstShowAndKeepTheirPlaceAfterHide)
               std::max(0, main.left() + (main.width() - Form6->frameGeometry().width()) / 2));
 }
 
+// One taskbar entry: every other window, once shown, belongs to the main window (a transient
+// dialog-type window, which the window system keeps out of the taskbar), and is still placed
+// as a window of its own.
+TEST_F(MainWindow, OtherWindowsAreTransientForTheMainWindowAndKeepTheirPlaces)
+{
+    const struct {
+        const char* name;
+        QWidget* (*window)();
+        bool overMainWindow;
+    } cases[] = {
+        {"Form2", [] { return static_cast<QWidget*>(Form2); }, false},
+        {"Form3", [] { return static_cast<QWidget*>(Form3); }, false},
+        {"Form4", [] { return static_cast<QWidget*>(Form4); }, false},
+        {"Form5", [] { return static_cast<QWidget*>(Form5); }, false},
+        {"Form6", [] { return static_cast<QWidget*>(Form6); }, true},
+        {"Form7", [] { return static_cast<QWidget*>(Form7); }, false},
+        {"frSpellCheck", [] { return static_cast<QWidget*>(frSpellCheck); }, true},
+    };
+    Form1->move(10, 20);
+    ASSERT_EQ(Form1->windowHandle()->transientParent(), nullptr);
+    EXPECT_EQ(Form1->windowType(), Qt::Window);
+    const QRect desk = QGuiApplication::primaryScreen()->virtualGeometry();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget* w = c.window();
+        vb::showWindow(w);
+        ASSERT_NE(w->windowHandle(), nullptr);
+        EXPECT_EQ(w->windowHandle()->transientParent(), Form1->windowHandle());
+        EXPECT_EQ(w->windowType(), Qt::Dialog);
+        EXPECT_TRUE(w->isWindow());
+        const QRect area = c.overMainWindow ? Form1->frameGeometry() : desk;
+        const QRect fg = w->frameGeometry();
+        EXPECT_EQ(fg.left(), std::max(0, area.left() + (area.width() - fg.width()) / 2));
+        EXPECT_EQ(fg.top(), std::max(0, area.top() + (area.height() - fg.height()) / 2));
+        w->hide();
+    }
+}
+
 TEST_F(MainWindow, MenuAndButtonsShowTheirWindows)
 {
     Form1->N10->trigger();
@@ -206,77 +247,73 @@ TEST_F(MainWindow, MenuAndButtonsShowTheirWindows)
     EXPECT_EQ(Form1->focusWidget(), Form1->Button1);   // a click gives the button the focus
 }
 
-// The checker list: typed letters keep their case; a completion that lands on another item
-// counts as a pick, and the pick's tests compare the text exactly.
-TEST_F(MainWindow, CheckerListCompletesTypedTextAndPicksOnlyOnExactText)
-{
-    vb::CompletingComboBox* box = Form1->ComboBox1;
-    EXPECT_EQ(box->text(), QStringLiteral("Проверка орфографии"));
-    box->setFocus();
-    box->lineEdit()->selectAll();
-    typeText(box, QStringLiteral("w"));
-    EXPECT_EQ(box->text(), QStringLiteral("wORD (Орфография/Тезаурус)"));
-    EXPECT_FALSE(Form7->isVisible());
+// The checker list, each row from its start text: typed letters keep their case; a completion
+// that lands on another item counts as a pick, and the pick's tests compare the text exactly,
+// so only the exact "WORD (Орфография/Тезаурус)" shows the spelling window. The arrow keys
+// pick the item after or before the one last picked or completed.
+struct CheckerStep {
+    enum Field { AsItIs, AllSelected, CaretAtEnd } field;
+    const char16_t* typed;
+    Qt::Key key = Qt::Key_unknown; // pressed after the typing
+};
 
-    box->lineEdit()->selectAll();
-    typeText(box, QStringLiteral("W"));
-    EXPECT_EQ(box->text(), QStringLiteral("WORD (Орфография/Тезаурус)"));
-    // the same item again: no new pick, and the window that the first pick would show is
-    // shown only by a pick
-    EXPECT_FALSE(Form7->isVisible());
-    box->lineEdit()->selectAll();
-    typeText(box, QStringLiteral("t"));     // lands on another item: a pick, but small t
-    EXPECT_EQ(box->text(), QStringLiteral("text.ru"));
-    box->lineEdit()->selectAll();
-    typeText(box, QStringLiteral("W"));
-    EXPECT_EQ(box->text(), QStringLiteral("WORD (Орфография/Тезаурус)"));
-    EXPECT_TRUE(Form7->isVisible());
-    EXPECT_EQ(box->lineEdit()->selectedText(), QStringLiteral("ORD (Орфография/Тезаурус)"));
-}
+struct CheckerCase {
+    const char* what;
+    std::vector<CheckerStep> steps;
+    bool thenLeaveTheBox;
+    const char16_t* text;
+    bool spellingWindowShown;
+    const char16_t* selected = nullptr; // the field's selection afterwards, where it matters
+};
 
-TEST_F(MainWindow, CheckerListCapitalFirstLetterFromTheStartTextPicksTheSpellingWindow)
+TEST_F(MainWindow, CheckerListCompletesPicksAndMovesWithTheArrowKeys)
 {
+    using S = CheckerStep;
+    const CheckerCase cases[] = {
+        {"a small w over the start text completes with the w kept, which names no item",
+         {{S::AllSelected, u"w"}}, false, u"wORD (Орфография/Тезаурус)", false},
+        {"a capital W completes to the item itself and shows the spelling window",
+         {{S::AllSelected, u"W"}}, false, u"WORD (Орфография/Тезаурус)", true, u"ORD (Орфография/Тезаурус)"},
+        {"retyping the same item in its own case is no new pick",
+         {{S::AllSelected, u"w"}, {S::AllSelected, u"W"}}, false, u"WORD (Орфография/Тезаурус)", false},
+        {"a completion on another item and back again is a new pick",
+         {{S::AllSelected, u"w"}, {S::AllSelected, u"W"}, {S::AllSelected, u"t"}, {S::AllSelected, u"W"}}, false,
+         u"WORD (Орфография/Тезаурус)", true, u"ORD (Орфография/Тезаурус)"},
+        {"text that no item begins with is extended, and Enter and leaving the box keep it",
+         {{S::CaretAtEnd, u"x", Qt::Key_Return}}, true, u"Проверка орфографииx", false},
+        {"Enter and leaving the box keep the typed case of a completion",
+         {{S::AllSelected, u"wo", Qt::Key_Return}}, true, u"woRD (Орфография/Тезаурус)", false},
+        {"Down from the start text picks the first item", {{S::AsItIs, u"", Qt::Key_Down}}, false,
+         u"WORD (Орфография/Тезаурус)", true},
+        {"Down after a completion goes on from the completed item", {{S::AllSelected, u"o", Qt::Key_Down}}, false,
+         u"text.ru", false},
+        {"Up after a completion goes back from the completed item", {{S::AllSelected, u"t", Qt::Key_Up}}, false,
+         u"orfogrammka.ru", false},
+        {"Up from the completed second item picks the first", {{S::AllSelected, u"o", Qt::Key_Up}}, false,
+         u"WORD (Орфография/Тезаурус)", true},
+    };
     vb::CompletingComboBox* box = Form1->ComboBox1;
-    box->setFocus();
-    box->lineEdit()->selectAll();
-    typeText(box, QStringLiteral("W"));
-    EXPECT_TRUE(Form7->isVisible());
-    EXPECT_EQ(box->text(), QStringLiteral("WORD (Орфография/Тезаурус)"));
-}
-
-TEST_F(MainWindow, CheckerListExtendsAStartTextThatNoItemBeginsWith)
-{
-    vb::CompletingComboBox* box = Form1->ComboBox1;
-    box->setFocus();
-    box->lineEdit()->end(false);
-    typeText(box, QStringLiteral("x"));
-    EXPECT_EQ(box->text(), QStringLiteral("Проверка орфографииx"));
-    QTest::keyClick(box, Qt::Key_Return);
-    Form1->Memo1->setFocus();     // losing the focus keeps the text as typed
-    EXPECT_EQ(box->text(), QStringLiteral("Проверка орфографииx"));
-    EXPECT_FALSE(Form7->isVisible());
-}
-
-TEST_F(MainWindow, CheckerListPickWithTheArrowKeysRunsThePick)
-{
-    vb::CompletingComboBox* box = Form1->ComboBox1;
-    box->setFocus();
-    QTest::keyClick(box, Qt::Key_Down);
-    EXPECT_EQ(box->text(), QStringLiteral("WORD (Орфография/Тезаурус)"));
-    EXPECT_TRUE(Form7->isVisible());
-}
-
-TEST_F(MainWindow, CompletionKeepsTheTypedCaseOnEnterAndFocusLoss)
-{
-    vb::CompletingComboBox* box = Form1->ComboBox1;
-    box->setFocus();
-    box->lineEdit()->selectAll();
-    typeText(box, QStringLiteral("wo"));
-    EXPECT_EQ(box->text(), QStringLiteral("woRD (Орфография/Тезаурус)"));
-    QTest::keyClick(box, Qt::Key_Return);
-    Form1->Memo2->setFocus();
-    EXPECT_EQ(box->text(), QStringLiteral("woRD (Орфография/Тезаурус)"));
-    EXPECT_FALSE(Form7->isVisible());
+    for (const CheckerCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        Form7->hide();
+        box->setText(QStringLiteral("Проверка орфографии"));
+        box->setFocus();
+        for (const CheckerStep& step : c.steps) {
+            if (step.field == S::AllSelected)
+                box->lineEdit()->selectAll();
+            else if (step.field == S::CaretAtEnd)
+                box->lineEdit()->end(false);
+            typeText(box, QString::fromUtf16(step.typed));
+            if (step.key != Qt::Key_unknown)
+                QTest::keyClick(box, step.key);
+        }
+        if (c.thenLeaveTheBox)
+            Form1->Memo1->setFocus();
+        EXPECT_EQ(box->text(), QString::fromUtf16(c.text));
+        EXPECT_EQ(Form7->isVisible(), c.spellingWindowShown);
+        if (c.selected)
+            EXPECT_EQ(box->lineEdit()->selectedText(), QString::fromUtf16(c.selected));
+    }
 }
 
 } // namespace

@@ -88,6 +88,19 @@ TEST_F(SynonymizerWindow, ApplyReplacesOnlyTheChosenPaneWithTheEditedResult)
     EXPECT_EQ(Form1->Memo2->text(), QStringLiteral("left large\nещё"));
 }
 
+TEST_F(SynonymizerWindow, TheArrowKeysGoOnFromTheItemThatTypingCompleted)
+{
+    chooseTarget(QStringLiteral("Л"));
+    ASSERT_EQ(Form6->ComboBox1->text(), QStringLiteral("Левое окно"));
+    QTest::keyClick(Form6->ComboBox1, Qt::Key_Down);
+    EXPECT_EQ(Form6->ComboBox1->text(), QStringLiteral("Правое окно"));
+    QTest::keyClick(Form6->ComboBox1, Qt::Key_Up);
+    EXPECT_EQ(Form6->ComboBox1->text(), QStringLiteral("Левое окно"));
+    chooseTarget(QStringLiteral("П"));
+    QTest::keyClick(Form6->ComboBox1, Qt::Key_Up);
+    EXPECT_EQ(Form6->ComboBox1->text(), QStringLiteral("Левое окно"));
+}
+
 TEST_F(SynonymizerWindow, ApplyBeforeAnyPassEmptiesTheChosenPane)
 {
     Form1->Memo2->setWholeText(QStringLiteral("will be gone"));
