@@ -30,29 +30,4 @@ inline const QString kChecker2Address = QStringLiteral("https://") + kChecker2Ho
 // Articles of the Russian Wikipedia: this prefix, then the article's title.
 inline const QString kEncyclopediaPrefix = QStringLiteral("https://ru.wikipedia.org/wiki/");
 
-// The addresses the web panel's commands open.
-struct WebAddresses {
-    QString synonymizer = kSynonymizerAddress;
-    QString checker1 = kChecker1Address;
-    QString checker2 = kChecker2Address;
-    QString encyclopediaPrefix = kEncyclopediaPrefix;
-};
-
-namespace detail {
-inline WebAddresses& webAddressesInUse()
-{
-    static WebAddresses addresses;
-    return addresses;
-}
-} // namespace detail
-
-inline const WebAddresses& webAddresses() { return detail::webAddressesInUse(); }
-
-// Tests only: points the web panel's commands at servers of the test's own; WebAddresses{}
-// puts the program's addresses back.
-inline void overrideWebAddressesForTests(const WebAddresses& addresses)
-{
-    detail::webAddressesInUse() = addresses;
-}
-
 } // namespace vb::settings

@@ -11,6 +11,7 @@
 #include "info/tform3.h"
 #include "info/tform4.h"
 #include "info/tform5.h"
+#include "webpanel/webaddresses.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -148,9 +149,9 @@ void TForm1::ComboBox1Click()
 {
     // Three independent tests on the text as it stands, letter case included.
     if (ComboBox1->text() == kCheckerItem1)
-        showWebPanelOn(QUrl(vb::settings::webAddresses().checker1));
+        showWebPanelOn(QUrl(vb::webAddresses().checker1));
     if (ComboBox1->text() == kCheckerItem2)
-        showWebPanelOn(QUrl(vb::settings::webAddresses().checker2));
+        showWebPanelOn(QUrl(vb::webAddresses().checker2));
     if (ComboBox1->text() == kWordItem)
         vb::showWindow(Form7);
 }

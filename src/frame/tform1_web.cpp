@@ -3,10 +3,10 @@
 // afterwards, and whether it can be loaded is the browser's to show, never a failure here.
 #include "frame/tform1.h"
 
-#include "base/settings.h"
 #include "frame/windowset.h"
 #include "webpanel/articleurl.h"
 #include "webpanel/tform2.h"
+#include "webpanel/webaddresses.h"
 #include "widgets/windowlook.h"
 
 #include <QUrl>
@@ -21,10 +21,10 @@ void TForm1::showWebPanelOn(const QUrl& address)
     vb::showWindow(Form2);
 }
 
-void TForm1::Button2Click() { showWebPanelOn(QUrl(vb::settings::webAddresses().synonymizer)); }
+void TForm1::Button2Click() { showWebPanelOn(QUrl(vb::webAddresses().synonymizer)); }
 
 // The article titled by Edit1's text as typed.
 void TForm1::Button4Click()
 {
-    showWebPanelOn(vb::articleUrl(vb::settings::webAddresses().encyclopediaPrefix, Edit1->text()));
+    showWebPanelOn(vb::articleUrl(vb::webAddresses().encyclopediaPrefix, Edit1->text()));
 }

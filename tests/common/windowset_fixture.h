@@ -1,9 +1,9 @@
 #pragma once
 
-#include "base/settings.h"
 #include "widgets/failurebox.h"
 #include "frame/tform1.h"
 #include "frame/windowset.h"
+#include "webpanel/webaddresses.h"
 #include "widgets/windowlook.h"
 
 #include <gtest/gtest.h>
@@ -27,7 +27,7 @@ protected:
         QDir::setCurrent(dir_.path());
         vb::setFailureReporter([this](const QString& t) { onFailure(t); });
         const QString nowhere = QStringLiteral("http://127.0.0.1:1/");
-        vb::settings::overrideWebAddressesForTests({nowhere, nowhere, nowhere, nowhere});
+        vb::setWebAddressesForTest(vb::WebAddresses{nowhere, nowhere, nowhere, nowhere});
         vb::createWindowSet();
         vb::showWindow(Form1);
         ASSERT_TRUE(QTest::qWaitForWindowActive(Form1));
@@ -35,7 +35,7 @@ protected:
     void TearDown() override
     {
         vb::destroyWindowSet();
-        vb::settings::overrideWebAddressesForTests({});
+        vb::setWebAddressesForTest(std::nullopt);
         vb::setFailureReporter({});
         QDir::setCurrent(oldDir_);
     }

@@ -33,7 +33,7 @@ protected:
         synonymizer.addPage("/synonymizer.php", QStringLiteral("Онлайн-синонимайзер"));
         checker1.addPage("/", QStringLiteral("Первая проверка орфографии"));
         checker2.addPage("/", QStringLiteral("Вторая проверка орфографии"));
-        vb::settings::overrideWebAddressesForTests({synonymizer.address(QStringLiteral("/synonymizer.php")),
+        vb::setWebAddressesForTest(vb::WebAddresses{synonymizer.address(QStringLiteral("/synonymizer.php")),
                                                     checker1.address(), checker2.address(),
                                                     encyclopedia.address(QStringLiteral("/wiki/"))});
     }
@@ -231,7 +231,7 @@ TEST_F(WebPanel, AnUnreachableHostShowsTheBrowsersErrorPageAndNoFailureBox)
     ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
     const QString host = QStringLiteral("http://127.0.0.1:%1").arg(closed.serverPort());
     closed.close();
-    vb::settings::overrideWebAddressesForTests({host + QStringLiteral("/synonymizer.php"), host, host,
+    vb::setWebAddressesForTest(vb::WebAddresses{host + QStringLiteral("/synonymizer.php"), host, host,
                                                 host + QStringLiteral("/wiki/")});
 
     const struct {
