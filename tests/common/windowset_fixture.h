@@ -51,6 +51,14 @@ protected:
         f.write(bytes);
     }
 
+    // Waits until `w` is the active window. QTest::qWaitForWindowActive does not do for the
+    // set's other windows: they are transient for the main window, and a transient window counts
+    // as active whenever the main window is.
+    static bool waitUntilActive(QWidget* w, int ms = 5000)
+    {
+        return QTest::qWaitFor([w] { return QApplication::activeWindow() == w; }, ms);
+    }
+
     // Records a failure instead of showing the box.
     virtual void onFailure(const QString& text) { failures.append(text); }
 

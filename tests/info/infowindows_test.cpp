@@ -43,7 +43,7 @@ TEST_F(InfoWindows, HelpShowsTheHelpTextOfTwelveLines)
 TEST_F(InfoWindows, TheHelpMemoKeepsItsSizeAndTheUsersEditsWhileTheProgramRuns)
 {
     Form1->N10->trigger();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(Form5));
+    ASSERT_TRUE(waitUntilActive(Form5));
     Form5->resize(Form5->width() + 200, Form5->height() + 100);
     EXPECT_EQ(Form5->Memo1->geometry(), QRect(8, 8, 545, 137));
 
@@ -58,7 +58,7 @@ TEST_F(InfoWindows, TheHelpMemoKeepsItsSizeAndTheUsersEditsWhileTheProgramRuns)
 TEST_F(InfoWindows, AuthorShowsAGreyedNoteOfFourLinesWithTheFocusOnClose)
 {
     Form1->N9->trigger();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(Form4));
+    ASSERT_TRUE(waitUntilActive(Form4));
     EXPECT_EQ(QApplication::focusWidget(), Form4->Button1);
     EXPECT_EQ(Form4->Button1->text(), QStringLiteral("Закрыть"));
     EXPECT_FALSE(Form4->Memo1->isEnabled());
@@ -73,7 +73,7 @@ TEST_F(InfoWindows, AuthorShowsAGreyedNoteOfFourLinesWithTheFocusOnClose)
 TEST_F(InfoWindows, CloseHidesTheAuthorWindow)
 {
     Form1->N9->trigger();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(Form4));
+    ASSERT_TRUE(waitUntilActive(Form4));
     QTest::keyClick(Form4->Button1, Qt::Key_Space);
     EXPECT_FALSE(Form4->isVisible());
     Form1->N9->trigger();

@@ -25,7 +25,7 @@ protected:
         WindowSetTest::SetUp();
         Form3->IdHTTP1.setLimits({2000ms, 2000ms, 1000ms});
         vb::showWindow(Form3);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(Form3));
+        ASSERT_TRUE(waitUntilActive(Form3));
     }
     void TearDown() override
     {
@@ -69,7 +69,7 @@ TEST_F(UpdateWindow, TheFocusGoesToCheckEachTimeTheWindowIsShown)
     ASSERT_EQ(QApplication::focusWidget(), Form3->memo3);
     Form3->close();
     vb::showWindow(Form3);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(Form3));
+    ASSERT_TRUE(waitUntilActive(Form3));
     EXPECT_EQ(QApplication::focusWidget(), Form3->Button1);
 }
 

@@ -23,7 +23,7 @@ protected:
         vb::spell::setThesaurusFolderForTesting(spelling_.path());
         WindowSetTest::SetUp();
         vb::showWindow(Form7);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(Form7));
+        ASSERT_TRUE(waitUntilActive(Form7));
     }
     void TearDown() override
     {

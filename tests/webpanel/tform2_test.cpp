@@ -138,7 +138,7 @@ TEST_F(WebPanel, StaysOnTopWithTheBrowserAndTheCloseButtonOnItsRaisedPanel)
     EXPECT_TRUE(controls.contains(Form2->Button3));
     // the browser comes first in the tab order: it holds the focus when the panel is first
     // shown, and "Закрыть" comes after it
-    ASSERT_TRUE(QTest::qWaitForWindowActive(Form2, kLoadLimitMs));
+    ASSERT_TRUE(waitUntilActive(Form2, kLoadLimitMs));
     EXPECT_TRUE(Form2->WebBrowser1->isAncestorOf(QApplication::focusWidget()));
     QWidget* after = Form2->WebBrowser1->nextInFocusChain();
     while (Form2->WebBrowser1->isAncestorOf(after))
@@ -284,13 +284,13 @@ TEST_F(WebPanel, ClosingOnlyHidesThePanelWhichReturnsWhereItWasWithItsPageAndHis
 TEST_F(WebPanel, ACommandReplacesTheShownPageAndBringsThePanelToTheFront)
 {
     ASSERT_EQ(load([] { lookUp(QStringLiteral("Кошка")); }), true);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(Form2, kLoadLimitMs));
+    ASSERT_TRUE(waitUntilActive(Form2, kLoadLimitMs));
     Form1->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(Form1, kLoadLimitMs));
+    ASSERT_TRUE(waitUntilActive(Form1, kLoadLimitMs));
 
     ASSERT_EQ(load(clickSynonymizer), true);
     EXPECT_EQ(shownTitle(), "Онлайн-синонимайзер");
-    EXPECT_TRUE(QTest::qWaitForWindowActive(Form2, kLoadLimitMs));
+    EXPECT_TRUE(waitUntilActive(Form2, kLoadLimitMs));
 }
 
 TEST_F(WebPanel, PickingACheckerTwiceInARowLoadsItsPageTwice)
