@@ -1,5 +1,6 @@
 // The baseline of the start-up benchmark: a bare Qt Widgets program that shows one empty
-// window and ends as soon as that window has been painted for the first time.
+// window and ends as soon as that window has been painted for the first time (with
+// BARE_WINDOW_STAYS=1 it stays until it is closed or terminated, for the memory benchmark).
 
 #include <QApplication>
 #include <QWidget>
@@ -10,7 +11,7 @@ class FirstPaintQuits : public QWidget {
 protected:
     bool event(QEvent* e) override
     {
-        if (e->type() == QEvent::Paint)
+        if (e->type() == QEvent::Paint && !qEnvironmentVariableIsSet("BARE_WINDOW_STAYS"))
             QCoreApplication::quit();
         return QWidget::event(e);
     }
