@@ -40,6 +40,7 @@ void TForm2::buildBrowser()
     profile_ = new QWebEngineProfile(this);
     WebBrowser1 = new QWebEngineView(profile_, Panel1);
     WebBrowser1->setObjectName(QStringLiteral("WebBrowser1"));
+    WebBrowser1->setAccessibleName(QStringLiteral("Веб-страница"));
     WebBrowser1->setGeometry(8, 8, 793, 513);
     WebBrowser1->installEventFilter(this);
     WebBrowser1->show();
