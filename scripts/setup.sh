@@ -16,6 +16,7 @@ packages=(
   clang libclang-rt-14-dev llvm
   dpkg-dev desktop-file-utils appstream
   x11-utils x11-apps netpbm
+  dbus-daemon dbus-bin at-spi2-core python3-pyatspi
 )
 
 missing=()

@@ -1,6 +1,7 @@
 #include "widgets/appearance.h"
 
 #include "base/version.h"
+#include "widgets/accessibility.h"
 
 #include <QApplication>
 #include <QFont>
@@ -31,6 +32,7 @@ void setUpApplication(QApplication& app)
     font.setPixelSize(11);
     app.setFont(font);
     installQtTranslations(app, QLocale());
+    installAccessibleInterfaces();
 }
 
 QTranslator* installQtTranslations(QApplication& app, const QLocale& locale)

@@ -24,7 +24,11 @@
 #include <QTextEdit>
 
 #include <functional>
+#include <ostream>
 #include <vector>
+
+// Failure messages show texts as text.
+static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace {
 
@@ -74,24 +78,39 @@ TEST_F(AccessibilityTest, EveryWindowAndEveryControlHasANameAndTheNamesGivenAreR
 {
     int controls = 0;
     for (QWidget* window : everyWindow()) {
-        const QString where = window->objectName();
-        EXPECT_FALSE(accessibleName(window).trimmed().isEmpty()) << "window " << where.toStdString();
+        const std::string where = window->objectName().toStdString();
+        EXPECT_FALSE(accessibleName(window).trimmed().isEmpty()) << "window " << where;
         for (QWidget* w : window->findChildren<QWidget*>()) {
             if (!isInteractive(w))
                 continue;
             ++controls;
-            const QString name = accessibleName(w);
-            EXPECT_FALSE(name.trimmed().isEmpty())
-                << where.toStdString() << "::" << w->objectName().toStdString() << " ("
-                << w->metaObject()->className() << ") has no accessible name";
-            if (!w->accessibleName().isEmpty())
+            const std::string control =
+                where + "::" + w->objectName().toStdString() + " (" + w->metaObject()->className() + ")";
+            EXPECT_FALSE(accessibleName(w).trimmed().isEmpty()) << control << " has no accessible name";
+            // A button is named by its caption; every other control by a name of its own, not
+            // by the title of the group box it happens to lie in.
+            if (!qobject_cast<QAbstractButton*>(w)) {
+                EXPECT_FALSE(w->accessibleName().isEmpty()) << control << " has no accessible name of its own";
+            }
+            if (!w->accessibleName().isEmpty()) {
                 EXPECT_TRUE(hasCyrillic(w->accessibleName()))
-                    << where.toStdString() << "::" << w->objectName().toStdString() << " is named \""
-                    << w->accessibleName().toStdString() << "\", not in Russian";
+                    << control << " is named \"" << w->accessibleName().toStdString() << "\", not in Russian";
+            }
         }
     }
     // The walk reached the controls at all (the main window alone has eleven).
     EXPECT_GT(controls, 40);
+}
+
+TEST_F(AccessibilityTest, EveryWindowIsAWindowOrADialogToAReader)
+{
+    for (QWidget* window : everyWindow()) {
+        const QAccessible::Role role = accessibleOf(window)->role();
+        EXPECT_TRUE(role == QAccessible::Window || role == QAccessible::Dialog)
+            << window->objectName().toStdString() << " has the role " << int(role);
+    }
+    EXPECT_EQ(accessibleOf(Form6)->role(), QAccessible::Window);
+    EXPECT_EQ(accessibleOf(frSpellCheck)->role(), QAccessible::Dialog);
 }
 
 struct NameCase {

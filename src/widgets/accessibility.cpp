@@ -1,11 +1,13 @@
+#include "widgets/accessibility.h"
+
 #include "widgets/figurelabel.h"
 
 #include <QAccessibleWidget>
 
 namespace {
 
-// The label as assistive technology sees it: static text named by its accessible name (or,
-// without one, by its text), whose text and value are the figure it shows.
+// A figure label: static text named by its accessible name (or, without one, by its text),
+// whose text and value are the figure it shows.
 class FigureLabelAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
 public:
     explicit FigureLabelAccessible(QLabel* label) : QAccessibleWidget(label, QAccessible::StaticText) {}
@@ -48,11 +50,18 @@ private:
     QLabel* label() const { return static_cast<QLabel*>(widget()); }
 };
 
-QAccessibleInterface* figureLabelAccessible(const QString& key, QObject* object)
+// Qt asks with each class name of an object's class and its bases in turn, most derived first.
+QAccessibleInterface* programAccessible(const QString& key, QObject* object)
 {
+    if (!object || !object->isWidgetType())
+        return nullptr;
+    auto* widget = static_cast<QWidget*>(object);
     if (key == QLatin1StringView(vb::FigureLabel::staticMetaObject.className()))
-        if (auto* label = qobject_cast<vb::FigureLabel*>(object))
-            return new FigureLabelAccessible(label);
+        return new FigureLabelAccessible(static_cast<QLabel*>(widget));
+    const QMetaObject* own = object->metaObject();
+    if (widget->isWindow() && key == QLatin1StringView(own->className())
+        && own->superClass() == &QWidget::staticMetaObject)
+        return new QAccessibleWidget(widget, QAccessible::Window);
     return nullptr;
 }
 
@@ -60,10 +69,10 @@ QAccessibleInterface* figureLabelAccessible(const QString& key, QObject* object)
 
 namespace vb {
 
-FigureLabel::FigureLabel(QWidget* parent) : QLabel(parent)
+void installAccessibleInterfaces()
 {
-    static const bool factoryInstalled = (QAccessible::installFactory(figureLabelAccessible), true);
-    Q_UNUSED(factoryInstalled);
+    static const bool installed = (QAccessible::installFactory(programAccessible), true);
+    Q_UNUSED(installed);
 }
 
 } // namespace vb

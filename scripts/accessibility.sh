@@ -1,0 +1,81 @@
+#!/usr/bin/env bash
+# Checks that screen readers and accessibility-based tools can find and operate the program:
+# starts the real program under Xvfb, in a private D-Bus session with the AT-SPI accessibility
+# bus, with Qt's accessibility bridge on; then scripts/accessibility.py finds the main window,
+# the panes "Левое окно" and "Правое окно", the counters and the main buttons by their
+# accessible names, sets the left pane's text through AT-SPI and reads the new count from the
+# counter, and presses "Синонимайзер" and finds the synonymizer's panes. The program must then
+# end with exit code 0 on SIGTERM. Needs python3-pyatspi and at-spi2-core (scripts/setup.sh).
+#   scripts/accessibility.sh BUILD_FOLDER
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=$(cd "${1:?usage: $0 BUILD_FOLDER}" && pwd)
+program="$build/src/frame/verbalon"
+[ -x "$program" ] || { echo "not built: $program" >&2; exit 1; }
+# Debian's own Python, which has the AT-SPI bindings, whatever python3 comes first in PATH.
+python=/usr/bin/python3
+
+if [ -z "${VB_INSIDE_A11Y_SESSION:-}" ]; then
+  for tool in dbus-run-session dbus-send xvfb-run "$python"; do
+    command -v "$tool" >/dev/null || { echo "missing $tool: run scripts/setup.sh" >&2; exit 1; }
+  done
+  "$python" -c 'import pyatspi' 2>/dev/null \
+    || { echo "missing python3-pyatspi: run scripts/setup.sh" >&2; exit 1; }
+  [ -x /usr/libexec/at-spi-bus-launcher ] \
+    || { echo "missing at-spi2-core (at-spi-bus-launcher): run scripts/setup.sh" >&2; exit 1; }
+  export VB_INSIDE_A11Y_SESSION=1
+  # A runtime folder of its own, so that the accessibility bus's socket goes there and not
+  # into the home folder.
+  XDG_RUNTIME_DIR=$(mktemp -d)
+  export XDG_RUNTIME_DIR
+  trap 'rm -rf "$XDG_RUNTIME_DIR"' EXIT
+  # The bus daemons and the registry they start talk about raising their file limit and about
+  # each service they start; only what else they say is worth showing.
+  status=0
+  dbus-run-session -- xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$build" 2>&1 \
+    | { grep --line-buffered -v -e 'Failed to set fd limit' -e 'Activating service name' \
+          -e 'Successfully activated service' -e 'SpiRegistry daemon is running' || true; } \
+    || status=$?
+  exit "$status"
+fi
+unset QT_QPA_PLATFORM AT_SPI_BUS_ADDRESS NO_AT_BRIDGE
+export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+
+# Qt joins the accessibility bus only when the bus is running as the program starts, so it is
+# started first (D-Bus activation runs at-spi-bus-launcher, which also starts the registry).
+if ! dbus-send --session --print-reply=literal --dest=org.a11y.Bus /org/a11y/bus \
+       org.a11y.Bus.GetAddress >/dev/null; then
+  echo "the AT-SPI accessibility bus did not start (at-spi-bus-launcher)" >&2
+  exit 1
+fi
+
+work=$(mktemp -d)
+pid=
+cleanup() {
+  if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then kill -KILL "$pid" 2>/dev/null || true; fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+mkdir "$work/data"
+printf '%s\r\n' ' большой | крупный | огромный ' ' текст | статья ' >"$work/data/Voc.txt"
+
+cd "$work"
+"$program" &
+pid=$!
+
+status=0
+"$python" "$root/scripts/accessibility.py" "$pid" || status=$?
+
+kill -TERM "$pid" 2>/dev/null || true
+ended=0
+wait "$pid" || ended=$?
+pid=
+if [ "$ended" -ne 0 ]; then
+  echo "the program ended with code $ended on SIGTERM; expected 0" >&2
+  exit 1
+fi
+if [ "$status" -ne 0 ]; then
+  echo "accessibility check failed" >&2
+  exit "$status"
+fi
+echo "accessibility check passed; the program ended with 0"
