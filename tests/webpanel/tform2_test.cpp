@@ -115,6 +115,8 @@ TEST_F(WebPanel, TheBrowserIsBuiltAtTheFirstNavigationNotAtStartUp)
     // its own profile, which keeps nothing on disk
     EXPECT_TRUE(Form2->WebBrowser1->page()->profile()->isOffTheRecord());
     EXPECT_NE(Form2->WebBrowser1->page()->profile(), QWebEngineProfile::defaultProfile());
+    // a screen reader finds it by its name
+    EXPECT_EQ(Form2->WebBrowser1->accessibleName(), QStringLiteral("Веб-страница"));
 }
 
 TEST_F(WebPanel, StaysOnTopWithTheBrowserAndTheCloseButtonOnItsRaisedPanel)
