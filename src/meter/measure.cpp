@@ -7,16 +7,13 @@ namespace vb::meter {
 
 namespace {
 
-// The words that shingles are made of.
-std::vector<const Word*> contentWords(const TextWords& text)
+// How many words of a text shingles are made of.
+qsizetype contentWords(const TextWords& text)
 {
-    std::vector<const Word*> words;
-    words.reserve(text.words.size());
-    for (const Word& w : text.words) {
-        if (!w.function)
-            words.push_back(&w);
-    }
-    return words;
+    qsizetype n = 0;
+    for (const Word& w : text.words)
+        n += w.function ? 0 : 1;
+    return n;
 }
 
 std::uint64_t mix(std::uint64_t x)
@@ -29,13 +26,28 @@ std::uint64_t mix(std::uint64_t x)
     return x;
 }
 
-// The hash of the shingle of `n` words from `first`; order matters.
-std::uint64_t shingleHash(const Word* const* first, int n)
+// Calls visit(hash, first, last) for every shingle of `n` words of the text, in order: first
+// and last are its words at either end; order matters to the hash.
+template <typename Visit>
+void forEachShingle(const TextWords& text, int n, Visit visit)
 {
-    std::uint64_t h = 0x9e3779b97f4a7c15ULL;
-    for (int i = 0; i < n; ++i)
-        h = mix(h ^ first[i]->stem) + std::uint64_t(i);
-    return h;
+    std::uint64_t run[kMaxShingle]; // the stems of the last n words, a ring from `next`
+    const Word* ends[kMaxShingle];
+    int next = 0;
+    qsizetype seen = 0;
+    for (const Word& w : text.words) {
+        if (w.function)
+            continue;
+        run[next] = w.stem;
+        ends[next] = &w;
+        next = next + 1 == n ? 0 : next + 1;
+        if (++seen < n)
+            continue;
+        std::uint64_t h = 0x9e3779b97f4a7c15ULL;
+        for (int i = 0, j = next; i < n; ++i, j = j + 1 == n ? 0 : j + 1)
+            h = mix(h ^ run[j]) + std::uint64_t(i);
+        visit(h, *ends[next], w);
+    }
 }
 
 // A set of shingle hashes, open addressing in one block: no allocation per shingle.
@@ -43,8 +55,8 @@ class HashSet {
 public:
     explicit HashSet(std::size_t count)
     {
-        std::size_t size = 16;
-        while (size < 2 * count)
+        std::size_t size = 16; // at most two thirds full
+        while (2 * size < 3 * count)
             size *= 2;
         slots_.assign(size, 0);
         mask_ = size - 1;
@@ -138,36 +150,33 @@ Comparison compare(const TextWords& source, const TextWords& rewrite, int shingl
     const int n = std::clamp(shingle, kMinShingle, kMaxShingle);
     Comparison result;
     result.shingle = n;
-    const std::vector<const Word*> ours = contentWords(rewrite);
-    if (qsizetype(ours.size()) < n)
+    const qsizetype ours = contentWords(rewrite);
+    if (ours < n)
         return result;
 
     // Shingle hashes are 64 bits; two different shingles share one with a chance of about
     // one in 10^10 for texts of a million words.
-    const std::vector<const Word*> theirs = contentWords(source);
-    HashSet sourceShingles(theirs.size());
-    if (qsizetype(theirs.size()) >= n) {
-        for (std::size_t i = 0; i + n <= theirs.size(); ++i)
-            sourceShingles.insert(shingleHash(&theirs[i], n));
-    }
+    const qsizetype theirs = contentWords(source);
+    HashSet sourceShingles(std::size_t(std::max<qsizetype>(0, theirs - n + 1)));
+    forEachShingle(source, n, [&](std::uint64_t h, const Word&, const Word&) { sourceShingles.insert(h); });
 
-    result.shingles = qsizetype(ours.size()) - n + 1;
-    for (std::size_t i = 0; i + n <= ours.size(); ++i) {
-        if (!sourceShingles.contains(shingleHash(&ours[i], n))) {
+    result.shingles = ours - n + 1;
+    forEachShingle(rewrite, n, [&](std::uint64_t h, const Word& firstWord, const Word& lastWord) {
+        if (!sourceShingles.contains(h)) {
             ++result.uniqueShingles;
-            continue;
+            return;
         }
-        const qsizetype start = ours[i]->start;
-        const qsizetype end = ours[i + n - 1]->end;
+        const qsizetype start = firstWord.start;
+        const qsizetype end = lastWord.end;
         if (!result.fragments.empty()) {
             Fragment& last = result.fragments.back();
             if (start <= last.start + last.length) {
                 last.length = std::max(last.length, end - last.start);
-                continue;
+                return;
             }
         }
         result.fragments.push_back(Fragment{start, end - start});
-    }
+    });
     result.uniqueness = uniquenessPercent(result.uniqueShingles, result.shingles);
     return result;
 }

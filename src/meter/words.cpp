@@ -197,6 +197,9 @@ Lexicon::Lexicon() : stemmers_(std::make_unique<Stemmers>()), functionWords_(fun
     // Room for the spellings of a text of some hundred kilobytes before the tables grow.
     forms_.reserve(4096);
     spellings_.reserve(32768);
+    stemKeys_.reserve(4096);
+    stemKeys_.push_back(0);
+    stemSlots_.assign(4096, 0);
     grow();
 }
 
@@ -235,7 +238,7 @@ std::int32_t Lexicon::formOf(const char16_t* lower, qsizetype length)
 std::int32_t Lexicon::addForm(const char16_t* lower, qsizetype length, std::uint64_t hash)
 {
     Form f;
-    f.offset = spellings_.size();
+    f.offset = std::uint32_t(spellings_.size());
     f.length = std::int32_t(length);
     spellings_.insert(spellings_.end(), lower, lower + length);
     folded_.assign(lower, std::size_t(length));
@@ -243,7 +246,7 @@ std::int32_t Lexicon::addForm(const char16_t* lower, qsizetype length, std::uint
     const QString folded = QString::fromRawData(reinterpret_cast<const QChar*>(folded_.data()), length);
     f.function = isFunctionWord(folded);
     if (!f.function)
-        f.stem = stemmers_->stemId(folded);
+        f.stem = stemOf(stemmers_->stemId(folded));
     const auto id = std::int32_t(forms_.size());
     forms_.push_back(f);
     if (2 * forms_.size() > slots_.size())
@@ -273,8 +276,38 @@ void Lexicon::grow()
     slots_ = std::move(slots);
 }
 
+// The id of the stem with this 64-bit hash, numbered anew when it is new.
+std::uint32_t Lexicon::stemOf(std::uint64_t key)
+{
+    std::size_t mask = stemSlots_.size() - 1;
+    std::size_t i = std::size_t(key) & mask;
+    for (; stemSlots_[i] != 0; i = (i + 1) & mask) {
+        if (stemKeys_[stemSlots_[i]] == key)
+            return stemSlots_[i];
+    }
+    const auto id = std::uint32_t(stemKeys_.size());
+    stemKeys_.push_back(key);
+    stemSlots_[i] = id;
+    if (2 * stemKeys_.size() > stemSlots_.size()) {
+        std::vector<std::uint32_t> slots(2 * stemSlots_.size(), 0);
+        mask = slots.size() - 1;
+        for (std::uint32_t id = 1; id < stemKeys_.size(); ++id) {
+            std::size_t j = std::size_t(stemKeys_[id]) & mask;
+            while (slots[j] != 0)
+                j = (j + 1) & mask;
+            slots[j] = id;
+        }
+        stemSlots_ = std::move(slots);
+    }
+    return id;
+}
+
 TextWords Lexicon::words(QStringView text)
 {
+    if (text.size() > kMaxWordsText)
+        throw Failure(QStringLiteral("The text is too long to measure: %1 characters, at most %2")
+                          .arg(text.size())
+                          .arg(kMaxWordsText));
     TextWords out;
     out.words.reserve(std::size_t(text.size() / 8));
     QTextBoundaryFinder finder(QTextBoundaryFinder::Word, text.data(), text.size());
@@ -286,7 +319,7 @@ TextWords Lexicon::words(QStringView text)
             continue;
         const std::int32_t form = formOf(lower_.data(), qsizetype(lower_.size()));
         const Form& f = forms_[std::size_t(form)];
-        out.words.push_back(Word{segmentStart, end, f.stem, form, f.function});
+        out.words.push_back(Word{std::int32_t(segmentStart), std::int32_t(end), form, f.stem, f.function});
     }
     return out;
 }

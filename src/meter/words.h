@@ -11,17 +11,22 @@
 
 namespace vb::meter {
 
+// The most characters of a text that Lexicon::words splits: offsets are kept in 32 bits.
+inline constexpr qsizetype kMaxWordsText = 0x7fffffff;
+
 // One word of a text: a segment between Unicode word boundaries that holds a letter or a
-// digit.
+// digit. Sixteen bytes, as a text of a hundred thousand words keeps them all.
 struct Word {
-    qsizetype start = 0; // offset of its first character in the text
-    qsizetype end = 0;   // offset just past its last character
-    // Its stem, lower-cased with "ё" as "е" and reduced by the Snowball stemmer of its script;
-    // equal stems have equal ids, and different stems differ but for a 64-bit hash collision.
-    std::uint64_t stem = 0;
-    std::int32_t form = 0; // its lower-cased spelling: Lexicon::spelling(form)
-    bool function = false; // a preposition, conjunction, particle or pronoun of the lists
+    std::int32_t start = 0; // offset of its first character in the text
+    std::int32_t end = 0;   // offset just past its last character
+    std::int32_t form = 0;  // its lower-cased spelling: Lexicon::spelling(form)
+    // Its stem, lower-cased with "ё" as "е" and reduced by the Snowball stemmer of its script:
+    // the Lexicon numbers the stems it meets, so equal stems have equal ids, and different stems
+    // differ but for a 64-bit hash collision of the stems. 0 for a function word.
+    std::uint32_t stem : 31 = 0;
+    bool function : 1 = false; // a preposition, conjunction, particle or pronoun of the lists
 };
+static_assert(sizeof(Word) == 16);
 
 // The words of one text, in order.
 struct TextWords {
@@ -40,11 +45,14 @@ public:
     Lexicon(const Lexicon&) = delete;
     Lexicon& operator=(const Lexicon&) = delete;
 
+    // Throws vb::Failure for a text of more than kMaxWordsText characters.
     TextWords words(QStringView text);
     // A word's spelling, lower-cased ("ё" kept).
     QStringView spelling(std::int32_t form) const;
     // How many spellings it has met.
     qsizetype spellings() const { return qsizetype(forms_.size()); }
+    // How many stems it has met, function words aside; stem ids run from 1 to stems().
+    qsizetype stems() const { return qsizetype(stemKeys_.size()) - 1; }
 
     // A word's key as the lists and the stemmers see it: lower-cased, "ё" as "е".
     static QString fold(QStringView word);
@@ -53,10 +61,10 @@ public:
 
 private:
     struct Form {
-        std::size_t offset = 0; // of its spelling in spellings_
+        std::uint32_t offset = 0; // of its spelling in spellings_
         std::int32_t length = 0;
+        std::uint32_t stem = 0;
         bool function = false;
-        std::uint64_t stem = 0;
     };
     struct Slot {
         std::uint32_t hash = 0; // the low half of the spelling's hash
@@ -67,12 +75,15 @@ private:
     std::int32_t formOf(const char16_t* lower, qsizetype length);
     std::int32_t addForm(const char16_t* lower, qsizetype length, std::uint64_t hash);
     void grow();
+    std::uint32_t stemOf(std::uint64_t key);
 
     std::unique_ptr<Stemmers> stemmers_;
     const QSet<QString>& functionWords_;
     std::vector<Form> forms_;
     std::vector<char16_t> spellings_; // every spelling met, back to back
     std::vector<Slot> slots_;         // open addressing over forms_, a power of two in size
+    std::vector<std::uint64_t> stemKeys_;  // a stem id's 64-bit hash of the stem; id 0 is none
+    std::vector<std::uint32_t> stemSlots_; // open addressing over stemKeys_, 0 empty
     std::u16string lower_, folded_;   // the word at hand, kept to spare an allocation a word
 };
 
