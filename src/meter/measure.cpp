@@ -1,5 +1,7 @@
 #include "meter/measure.h"
 
+#include "meter/mix.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -14,16 +16,6 @@ qsizetype contentWords(const TextWords& text)
     for (const Word& w : text.words)
         n += w.function ? 0 : 1;
     return n;
-}
-
-std::uint64_t mix(std::uint64_t x)
-{
-    x ^= x >> 30;
-    x *= 0xbf58476d1ce4e5b9ULL;
-    x ^= x >> 27;
-    x *= 0x94d049bb133111ebULL;
-    x ^= x >> 31;
-    return x;
 }
 
 // Calls visit(hash, first, last) for every shingle of `n` words of the text, in order: first

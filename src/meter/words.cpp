@@ -1,12 +1,14 @@
 #include "meter/words.h"
 
 #include "base/failure.h"
+#include "meter/mix.h"
 
 #include <QFile>
 #include <QHash>
 #include <QTextBoundaryFinder>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 #include <libstemmer.h>
@@ -90,6 +92,15 @@ Script scriptOf(QStringView word)
     const qsizetype n = word.size();
     for (qsizetype i = 0; i < n; ++i) {
         char32_t c = word[i].unicode();
+        // Lower-case words: plain Latin and Russian letters need no look-up in Unicode's tables.
+        if (c < 0x80) {
+            if (c >= u'a' && c <= u'z')
+                return Script::Latin;
+            if (!(c >= u'A' && c <= u'Z'))
+                continue;
+        }
+        if (c >= 0x430 && c <= 0x45F) // а..я, ѐ..џ
+            return Script::Cyrillic;
         if (QChar::isHighSurrogate(c) && i + 1 < n && word[i + 1].isLowSurrogate())
             c = QChar::surrogateToUcs4(char16_t(c), word[++i].unicode());
         if (!QChar::isLetter(c))
@@ -98,6 +109,24 @@ Script scriptOf(QStringView word)
         return s == QChar::Script_Cyrillic ? Script::Cyrillic : s == QChar::Script_Latin ? Script::Latin : Script::Other;
     }
     return Script::Other;
+}
+
+// The hash of a spelling in the Lexicon's table, four code units at a step: most words are
+// done in two, cheaper than qHash for strings this short.
+std::uint64_t spellingHash(const char16_t* s, qsizetype n)
+{
+    std::uint64_t h = std::uint64_t(n) * 0x9e3779b97f4a7c15ULL;
+    qsizetype i = 0;
+    for (; i + 4 <= n; i += 4) {
+        std::uint64_t units;
+        std::memcpy(&units, s + i, sizeof units);
+        h = (h ^ units) * 0xff51afd7ed558ccdULL;
+        h ^= h >> 32;
+    }
+    std::uint64_t rest = 0;
+    for (int shift = 0; i < n; ++i, shift += 16)
+        rest |= std::uint64_t(s[i]) << shift;
+    return mix(h ^ rest);
 }
 
 // Short spellings: a plain loop beats a call to memcmp.
@@ -113,8 +142,9 @@ bool equalUnits(const char16_t* a, const char16_t* b, qsizetype n)
 // UTF-8 of a word, as the stemmers take it; a lone surrogate becomes U+FFFD.
 void toUtf8(QStringView word, std::string& out)
 {
-    out.clear();
     const qsizetype n = word.size();
+    out.resize(std::size_t(3 * n)); // a code unit takes at most three bytes, a pair four
+    char* o = out.data();
     for (qsizetype i = 0; i < n; ++i) {
         char32_t c = word[i].unicode();
         if (QChar::isSurrogate(c)) {
@@ -124,21 +154,22 @@ void toUtf8(QStringView word, std::string& out)
                 c = 0xFFFD;
         }
         if (c < 0x80) {
-            out += char(c);
+            *o++ = char(c);
         } else if (c < 0x800) {
-            out += char(0xC0 | (c >> 6));
-            out += char(0x80 | (c & 0x3F));
+            *o++ = char(0xC0 | (c >> 6));
+            *o++ = char(0x80 | (c & 0x3F));
         } else if (c < 0x10000) {
-            out += char(0xE0 | (c >> 12));
-            out += char(0x80 | ((c >> 6) & 0x3F));
-            out += char(0x80 | (c & 0x3F));
+            *o++ = char(0xE0 | (c >> 12));
+            *o++ = char(0x80 | ((c >> 6) & 0x3F));
+            *o++ = char(0x80 | (c & 0x3F));
         } else {
-            out += char(0xF0 | (c >> 18));
-            out += char(0x80 | ((c >> 12) & 0x3F));
-            out += char(0x80 | ((c >> 6) & 0x3F));
-            out += char(0x80 | (c & 0x3F));
+            *o++ = char(0xF0 | (c >> 18));
+            *o++ = char(0x80 | ((c >> 12) & 0x3F));
+            *o++ = char(0x80 | ((c >> 6) & 0x3F));
+            *o++ = char(0x80 | (c & 0x3F));
         }
     }
+    out.resize(std::size_t(o - out.data()));
 }
 
 sb_stemmer* newStemmer(const char* language)
@@ -221,13 +252,13 @@ QStringView Lexicon::spelling(std::int32_t form) const
 
 std::int32_t Lexicon::formOf(const char16_t* lower, qsizetype length)
 {
-    const std::uint64_t hash = qHash(QStringView(lower, length), 0);
+    const std::uint64_t hash = spellingHash(lower, length);
     const std::size_t mask = slots_.size() - 1;
     for (std::size_t i = std::size_t(hash) & mask;; i = (i + 1) & mask) {
         const Slot& slot = slots_[i];
         if (slot.form < 0)
             return addForm(lower, length, hash);
-        if (slot.hash == std::uint32_t(hash)) {
+        if (slot.hash == std::uint32_t(hash >> 32)) {
             const Form& f = forms_[std::size_t(slot.form)];
             if (f.length == length && equalUnits(lower, spellings_.data() + f.offset, length))
                 return slot.form;
@@ -256,7 +287,7 @@ std::int32_t Lexicon::addForm(const char16_t* lower, qsizetype length, std::uint
         std::size_t i = std::size_t(hash) & mask;
         while (slots_[i].form >= 0)
             i = (i + 1) & mask;
-        slots_[i] = Slot{std::uint32_t(hash), id};
+        slots_[i] = Slot{std::uint32_t(hash >> 32), id};
     }
     return id;
 }
@@ -267,11 +298,11 @@ void Lexicon::grow()
     std::vector<Slot> slots(std::max<std::size_t>(8192, 2 * slots_.size()));
     const std::size_t mask = slots.size() - 1;
     for (std::size_t id = 0; id < forms_.size(); ++id) {
-        const std::uint64_t hash = qHash(spelling(std::int32_t(id)), 0);
+        const std::uint64_t hash = spellingHash(spellings_.data() + forms_[id].offset, forms_[id].length);
         std::size_t i = std::size_t(hash) & mask;
         while (slots[i].form >= 0)
             i = (i + 1) & mask;
-        slots[i] = Slot{std::uint32_t(hash), std::int32_t(id)};
+        slots[i] = Slot{std::uint32_t(hash >> 32), std::int32_t(id)};
     }
     slots_ = std::move(slots);
 }

@@ -67,7 +67,7 @@ private:
         bool function = false;
     };
     struct Slot {
-        std::uint32_t hash = 0; // the low half of the spelling's hash
+        std::uint32_t hash = 0; // the high half of the spelling's hash (the low one places it)
         std::int32_t form = -1; // -1: empty
     };
     struct Stemmers;
