@@ -172,56 +172,147 @@ void toUtf8(QStringView word, std::string& out)
     out.resize(std::size_t(o - out.data()));
 }
 
-sb_stemmer* newStemmer(const char* language)
+sb_stemmer* newStemmer(const char* language, const char* encoding)
 {
-    sb_stemmer* s = sb_stemmer_new(language, "UTF_8");
+    sb_stemmer* s = sb_stemmer_new(language, encoding);
     if (!s)
         throw Failure(QStringLiteral("Cannot start the %1 stemmer").arg(QLatin1StringView(language)));
     return s;
 }
 
+// KOI8-R, the stemmers' single-byte form of Russian: its small letters from 0xC0 on.
+constexpr char16_t kKoi8Small[] = u"юабцдефгхийклмнопярстужвьызшэщчъ";
+
+// KOI8-R's code of a small Russian letter, а..я at 0x430..0x44F, and ё.
+struct Koi8Table {
+    unsigned char code[0x20] = {};
+    constexpr Koi8Table()
+    {
+        for (int i = 0; i < 0x20; ++i)
+            code[kKoi8Small[i] - u'а'] = static_cast<unsigned char>(0xC0 + i);
+    }
+};
+constexpr Koi8Table kKoi8;
+
+// A stem that the single-byte stemmers gave, as UTF-8; false if it holds a byte that the
+// word could not have held.
+bool singleByteStemToUtf8(const sb_symbol* stem, int length, bool koi8, std::string& out)
+{
+    out.resize(std::size_t(2 * length));
+    char* o = out.data();
+    for (int i = 0; i < length; ++i) {
+        const unsigned char b = stem[i];
+        char16_t c = b;
+        if (b >= 0x80) {
+            if (!koi8)
+                c = b; // ISO 8859-1 is the first 256 code points
+            else if (b >= 0xC0 && b < 0xE0)
+                c = kKoi8Small[b - 0xC0];
+            else if (b == 0xA3)
+                c = u'ё';
+            else
+                return false;
+        }
+        if (c < 0x80) {
+            *o++ = char(c);
+        } else {
+            *o++ = char(0xC0 | (c >> 6));
+            *o++ = char(0x80 | (c & 0x3F));
+        }
+    }
+    out.resize(std::size_t(o - out.data()));
+    return true;
+}
+
 } // namespace
 
+// One Snowball stemmer a language in UTF-8, and the same stemmers in their single-byte forms
+// (KOI8-R for Russian, ISO 8859-1 for English) for words whose letters those hold, which are
+// nearly all: the same algorithms, without decoding UTF-8 at every step. The stem comes out
+// as UTF-8 either way.
 struct Lexicon::Stemmers {
-    sb_stemmer* russian = newStemmer("russian");
+    sb_stemmer* russian = nullptr;
     sb_stemmer* english = nullptr;
+    sb_stemmer* russianKoi8 = nullptr;
+    sb_stemmer* englishLatin1 = nullptr;
     Stemmers()
     {
         try {
-            english = newStemmer("english");
+            russian = newStemmer("russian", "UTF_8");
+            english = newStemmer("english", "UTF_8");
+            russianKoi8 = newStemmer("russian", "KOI8_R");
+            englishLatin1 = newStemmer("english", "ISO_8859_1");
         } catch (...) {
-            sb_stemmer_delete(russian);
+            free();
             throw;
         }
     }
-    ~Stemmers()
+    ~Stemmers() { free(); }
+    void free()
     {
-        sb_stemmer_delete(russian);
-        sb_stemmer_delete(english);
+        for (sb_stemmer* s : {russian, english, russianKoi8, englishLatin1}) {
+            if (s)
+                sb_stemmer_delete(s);
+        }
     }
 
-    std::string utf8; // the word being stemmed, kept to spare an allocation a word
+    // The word being stemmed and its stem, kept to spare allocations a word.
+    std::string bytes;
+    std::string stem;
 
-    std::uint64_t stemId(const QString& folded)
+    // The stem of a folded word as UTF-8, in `stem`: the Snowball stem of its script, or the
+    // word itself.
+    void stemOf(QStringView folded, bool singleByte)
     {
-        toUtf8(folded, utf8);
-        sb_stemmer* s = nullptr;
-        switch (scriptOf(folded)) {
-        case Script::Cyrillic:
-            s = russian;
-            break;
-        case Script::Latin:
-            s = english;
-            break;
-        case Script::Other:
-            return qHash(QByteArrayView(utf8.data(), utf8.size()), 0);
+        const Script script = scriptOf(folded);
+        if (singleByte && script != Script::Other && toSingleByte(folded, script == Script::Cyrillic)) {
+            sb_stemmer* s = script == Script::Cyrillic ? russianKoi8 : englishLatin1;
+            const sb_symbol* out = sb_stemmer_stem(s, reinterpret_cast<const sb_symbol*>(bytes.data()), int(bytes.size()));
+            if (out && singleByteStemToUtf8(out, sb_stemmer_length(s), script == Script::Cyrillic, stem))
+                return;
         }
-        const sb_symbol* stem = sb_stemmer_stem(s, reinterpret_cast<const sb_symbol*>(utf8.data()), int(utf8.size()));
-        if (!stem) // out of memory inside the stemmer: the word stands for itself
-            return qHash(QByteArrayView(utf8.data(), utf8.size()), 0);
-        return qHash(QByteArrayView(reinterpret_cast<const char*>(stem), sb_stemmer_length(s)), 0);
+        toUtf8(folded, bytes);
+        sb_stemmer* s = script == Script::Cyrillic ? russian : script == Script::Latin ? english : nullptr;
+        const sb_symbol* out = s ? sb_stemmer_stem(s, reinterpret_cast<const sb_symbol*>(bytes.data()), int(bytes.size())) : nullptr;
+        if (out) // else another script, or out of memory inside the stemmer: the word stands for itself
+            stem.assign(reinterpret_cast<const char*>(out), std::size_t(sb_stemmer_length(s)));
+        else
+            stem = bytes;
+    }
+
+    // The word in KOI8-R or ISO 8859-1 into `bytes`; false if it holds a character they lack.
+    bool toSingleByte(QStringView word, bool koi8)
+    {
+        bytes.resize(std::size_t(word.size()));
+        char* o = bytes.data();
+        for (const QChar ch : word) {
+            const char16_t c = ch.unicode();
+            if (c < 0x80)
+                *o++ = char(c);
+            else if (!koi8 && c < 0x100)
+                *o++ = char(c);
+            else if (koi8 && c >= u'а' && c <= u'я')
+                *o++ = char(kKoi8.code[c - u'а']);
+            else if (koi8 && c == u'ё')
+                *o++ = char(0xA3);
+            else
+                return false;
+        }
+        return true;
+    }
+
+    std::uint64_t stemId(QStringView folded)
+    {
+        stemOf(folded, true);
+        return qHash(QByteArrayView(stem.data(), stem.size()), 0);
     }
 };
+
+QByteArray Lexicon::stem(QStringView folded, StemPath path)
+{
+    stemmers_->stemOf(folded, path == StemPath::Fast);
+    return QByteArray(stemmers_->stem.data(), qsizetype(stemmers_->stem.size()));
+}
 
 Lexicon::Lexicon() : stemmers_(std::make_unique<Stemmers>()), functionWords_(functionWords())
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QSet>
 #include <QString>
 #include <QStringView>
@@ -56,6 +57,12 @@ public:
 
     // A word's key as the lists and the stemmers see it: lower-cased, "ё" as "е".
     static QString fold(QStringView word);
+    // The stem of a folded word as UTF-8: the Snowball stem of its script, or the word itself.
+    // Fast: through the stemmers' single-byte forms where the word's letters allow, as words()
+    // does; Utf8: through their UTF-8 forms alone, the plain way that the fast one is checked
+    // against. The two give the same stems.
+    enum class StemPath { Fast, Utf8 };
+    QByteArray stem(QStringView folded, StemPath path = StemPath::Fast);
     // Whether a folded word is on the function-word lists.
     bool isFunctionWord(const QString& folded) const { return functionWords_.contains(folded); }
 
