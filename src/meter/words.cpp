@@ -43,15 +43,16 @@ const QSet<QString>& functionWords()
     return words;
 }
 
-// Lower-cases a segment into `out` and tells whether it holds a letter or a digit. Plain
-// Latin and Russian letters take a short way; everything else goes through QChar.
-bool lowerWord(QStringView segment, std::u16string& out)
+// Lower-cases a segment into `out`, which it only ever widens, gives the length of the
+// lower-cased segment and tells in `word` whether the segment holds a letter or a digit.
+// Plain Latin and Russian letters take a short way; everything else goes through QChar.
+qsizetype lowerWord(QStringView segment, std::u16string& out, bool& word)
 {
     const qsizetype n = segment.size();
     if (qsizetype(out.size()) < 2 * n)
         out.resize(std::size_t(2 * n)); // a lower-case letter may take two code units
     char16_t* o = out.data();
-    bool word = false;
+    word = false;
     for (qsizetype i = 0; i < n; ++i) {
         char32_t c = segment[i].unicode();
         if (c < 0x80) {
@@ -80,8 +81,7 @@ bool lowerWord(QStringView segment, std::u16string& out)
             *o++ = char16_t(c);
         }
     }
-    out.resize(std::size_t(o - out.data()));
-    return word;
+    return qsizetype(o - out.data());
 }
 
 enum class Script { Cyrillic, Latin, Other };
@@ -330,7 +330,8 @@ Lexicon::~Lexicon() = default;
 QString Lexicon::fold(QStringView word)
 {
     std::u16string lower;
-    lowerWord(word, lower);
+    bool isWord = false;
+    lower.resize(std::size_t(lowerWord(word, lower, isWord)));
     std::replace(lower.begin(), lower.end(), u'ё', u'е');
     return QString::fromUtf16(lower.data(), qsizetype(lower.size()));
 }
@@ -437,9 +438,11 @@ TextWords Lexicon::words(QStringView text)
     for (qsizetype end = finder.toNextBoundary(); end >= 0; end = finder.toNextBoundary()) {
         const qsizetype segmentStart = start;
         start = end;
-        if (!lowerWord(text.sliced(segmentStart, end - segmentStart), lower_))
+        bool isWord = false;
+        const qsizetype length = lowerWord(text.sliced(segmentStart, end - segmentStart), lower_, isWord);
+        if (!isWord)
             continue;
-        const std::int32_t form = formOf(lower_.data(), qsizetype(lower_.size()));
+        const std::int32_t form = formOf(lower_.data(), length);
         const Form& f = forms_[std::size_t(form)];
         out.words.push_back(Word{std::int32_t(segmentStart), std::int32_t(end), form, f.stem, f.function});
     }
