@@ -79,6 +79,9 @@ TEST(Words, EachSpellingIsRecordedOnceForAllTexts)
     EXPECT_EQ(t.words[0].form, t.words[2].form);
     EXPECT_NE(t.words[0].form, t.words[3].form);
     EXPECT_EQ(lexicon.spellings(), 2);
+    // two spellings, one stem: one id
+    EXPECT_EQ(t.words[0].stem, t.words[3].stem);
+    EXPECT_EQ(lexicon.stems(), 1);
 
     const TextWords again = lexicon.words(u"Кота кот"_qs);
     EXPECT_EQ(lexicon.spellings(), 2);
