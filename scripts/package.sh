@@ -39,8 +39,13 @@ contents=$(dpkg-deb -c "$deb" | awk '{print $6}')
 for f in "${expected[@]}"; do
   grep -qx -- "$f" <<<"$contents" || { echo "missing from the package: $f" >&2; exit 1; }
 done
+# The modules the program loads at first use, in its folder of the library folder.
+for m in verbalon-webview verbalon-http; do
+  grep -qE "^\./usr/lib/([^/]+/)?verbalon/$m\.so$" <<<"$contents" \
+    || { echo "missing from the package: the module $m.so under ./usr/lib/.../verbalon/" >&2; exit 1; }
+done
 depends=$(dpkg-deb -f "$deb" Depends)
-for d in libqt6widgets6 libqt6core6 hunspell-ru mythes-ru fonts-liberation; do
+for d in libqt6widgets6 libqt6core6 libqt6webenginewidgets6 libcurl hunspell-ru mythes-ru fonts-liberation; do
   grep -q "$d" <<<"$depends" || { echo "the package does not depend on $d: $depends" >&2; exit 1; }
 done
 desktop-file-validate "$root/data/desktop/$id.desktop"
@@ -54,6 +59,11 @@ if [ -n "$install" ]; then
   trap 'apt-get remove -y -q verbalon </dev/null >/dev/null 2>&1 || true' EXIT
   [ "$(verbalon-synonymize --version)" = "verbalon-synonymize 2.0.1" ] || { echo "installed tool does not run" >&2; exit 1; }
   QT_QPA_PLATFORM=offscreen verbalon --version >/dev/null
+  # The installed modules, their libraries found.
+  for m in verbalon-webview verbalon-http; do
+    module=$(dpkg -L verbalon | grep -E "/verbalon/$m\.so$")
+    if ldd "$module" | grep -q 'not found'; then echo "installed module $m.so misses libraries" >&2; exit 1; fi
+  done
   apt-get remove -y -q verbalon </dev/null >/dev/null
   trap - EXIT
   if dpkg-query -W -f='${Status}' verbalon 2>/dev/null | grep -q 'install ok installed' \

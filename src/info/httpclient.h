@@ -1,23 +1,13 @@
 #pragma once
 
+#include "info/httpgetter.h"
+
 #include <QByteArray>
 #include <QString>
 
-#include <chrono>
 #include <memory>
 
 namespace vb::info {
-
-// How long the client waits. Nothing waits without limit: a server that does not accept the
-// connection or stops sending would otherwise freeze the program for good.
-struct HttpLimits {
-    // Name lookup and connection; beyond it "Socket Error # 10060 ... Connection timed out.".
-    std::chrono::milliseconds connect{15000};
-    // Any wait for the next data of an answer; beyond it "Read Timeout".
-    std::chrono::milliseconds dataWait{30000};
-    // The wait for the next data of the body of a failed answer, which is read and dropped.
-    std::chrono::milliseconds failedBodyWait{2000};
-};
 
 // The update check's HTTP client, over libcurl: GET over HTTP/1.1 with a fixed set of request
 // headers in a fixed order, no proxy, no redirects followed, no decompression. It keeps its
@@ -38,20 +28,20 @@ struct HttpLimits {
 // Content-Length, in chunks, or to the end of the connection (nothing for 204). Any other
 // status fails with its status line, after its body has been read and dropped. A status or
 // header line over 16 384 characters fails with "Max line length exceeded.".
-class HttpClient {
+class HttpClient final : public HttpGetter {
 public:
     HttpClient();
-    ~HttpClient();
+    ~HttpClient() override;
     HttpClient(const HttpClient&) = delete;
     HttpClient& operator=(const HttpClient&) = delete;
 
     // The body of the answer to GET `url` (http://host[:port]/path), its bytes unchanged.
     // Throws vb::Failure with the failure text. libcurl is set up at the first call.
-    QByteArray get(const QString& url);
+    QByteArray get(const QString& url) override;
 
-    const HttpLimits& limits() const;
+    const HttpLimits& limits() const override;
     // Tests make the limits short.
-    void setLimits(const HttpLimits& limits);
+    void setLimits(const HttpLimits& limits) override;
 
 private:
     class Session;

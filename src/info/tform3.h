@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-#include "info/httpclient.h"
+#include "info/modulehttpclient.h"
 #include "ui_tform3.h"
 
 // The update check window: "Проверить" fetches the update file from the program's website
@@ -18,7 +18,7 @@ public:
     void FormCreate();
 
     // The HTTP client: its connection and cookies last from the first check to exit.
-    vb::info::HttpClient IdHTTP1;
+    vb::info::ModuleHttpClient IdHTTP1;
 
 protected:
     void showEvent(QShowEvent* event) override;

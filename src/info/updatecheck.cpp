@@ -2,7 +2,7 @@
 
 #include "base/settings.h"
 #include "base/textcodec.h"
-#include "info/httpclient.h"
+#include "info/httpgetter.h"
 
 namespace vb::info {
 namespace {
@@ -31,7 +31,7 @@ void setWebsiteHostForTest(const QString& host)
     hostForTest = host;
 }
 
-QString fetchUpdateText(HttpClient& client)
+QString fetchUpdateText(HttpGetter& client)
 {
     const QByteArray body = client.get(updateFileAddress());
     const qsizetype end = textfile::textEnd(body, 0);

@@ -8,7 +8,7 @@
 
 namespace vb::info {
 
-class HttpClient;
+class HttpGetter;
 
 // The program's website, "http://" and its host, without a final "/".
 QString websiteAddress();
@@ -21,7 +21,7 @@ void setWebsiteHostForTest(const QString& host);
 // Fetches the update file and returns its text, read as a text file is: it ends at its first
 // NUL, and its encoding is judged as a file's. Line breaks are left as received. Throws
 // vb::Failure with the client's failure text.
-QString fetchUpdateText(HttpClient& client);
+QString fetchUpdateText(HttpGetter& client);
 
 // The address "Скачать" opens: the second line of `text` (lines separated by '\n'), when it is
 // an http or https address with a host. Any other line, an empty one or none, gives nothing:

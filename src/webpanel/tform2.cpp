@@ -1,11 +1,11 @@
 #include "webpanel/tform2.h"
 
+#include "base/module.h"
+#include "webpanel/webview.h"
 #include "widgets/failurebox.h"
 #include "widgets/windowlook.h"
 
 #include <QEvent>
-#include <QWebEngineProfile>
-#include <QWebEngineView>
 
 TForm2::TForm2(QWidget* parent) : QWidget(parent)
 {
@@ -19,26 +19,23 @@ TForm2::TForm2(QWidget* parent) : QWidget(parent)
     connect(Button3, &QPushButton::clicked, this, vb::guarded([this] { Button3Click(); }));
 }
 
-TForm2::~TForm2()
-{
-    // The page goes before the profile it was made with.
-    delete WebBrowser1;
-    delete profile_;
-}
+// The browser goes before the panel it sits on.
+TForm2::~TForm2() = default;
 
 void TForm2::navigate(const QUrl& url)
 {
     if (!WebBrowser1)
         buildBrowser();
-    WebBrowser1->load(url);
+    browser_->load(url);
 }
 
 void TForm2::buildBrowser()
 {
-    // A profile without a storage name is off the record: cookies, cache and history live in
-    // memory only and end with the program, which keeps nothing between runs.
-    profile_ = new QWebEngineProfile(this);
-    WebBrowser1 = new QWebEngineView(profile_, Panel1);
+    const auto create = reinterpret_cast<vb::CreateWebView>(
+        vb::moduleFunction(QStringLiteral("the web browser"), vb::kWebViewModule, vb::kCreateWebView));
+    browser_.reset(create(Panel1));
+    browser_->setLoadFinishedHandler([this](bool ok) { Q_EMIT loadFinished(ok); });
+    WebBrowser1 = browser_->widget();
     WebBrowser1->setObjectName(QStringLiteral("WebBrowser1"));
     WebBrowser1->setAccessibleName(QStringLiteral("Веб-страница"));
     WebBrowser1->setGeometry(8, 8, 793, 513);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #ifdef VB_TEST_GUI
+#include "base/module.h"
 #include "webpanel/webengineprocess.h"
 #include "widgets/appearance.h"
 
@@ -10,15 +11,19 @@
 #endif
 
 // Logic tests run with a QCoreApplication; window tests with a QApplication on the offscreen
-// platform, set up as the program sets up its own (the web engine's sandbox included).
+// platform, set up as the program sets up its own (the web engine's sandbox and OpenGL
+// sharing included), the program's modules taken from the build tree.
 int main(int argc, char** argv)
 {
 #ifdef VB_TEST_GUI
     vb::disableWebSandboxForRoot();
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     vb::setUpApplication(app);
+    // The program's modules, from the build tree.
+    vb::setModuleFolderForTest(QStringLiteral(VB_MODULE_FOLDER));
 #else
     QCoreApplication app(argc, argv);
 #endif

@@ -1,11 +1,15 @@
 #include "common/windowset_fixture.h"
 
+#include "base/module.h"
+
 #include "info/openedurls.h"
 #include "info/scriptedserver.h"
 #include "info/tform3.h"
 #include "info/updatecheck.h"
 #include "panes/textfile.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <QUrl>
 
 using namespace std::chrono_literals;
@@ -176,6 +180,35 @@ TEST_F(UpdateWindow, ChecksKeepTheirConnectionAndCookies)
     EXPECT_EQ(server.connections(), 1);
     ASSERT_EQ(server.requests().size(), 2);
     EXPECT_TRUE(server.requests()[1].endsWith("Cookie: seen=1\r\n\r\n"));
+}
+
+TEST_F(UpdateWindow, WithoutAWorkingHttpModuleACheckFailsAndChangesNothingAndTheNextTriesAgain)
+{
+    const QString modules = vb::moduleFolders().value(0);
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    vb::setModuleFolderForTest(folder.path());
+    clickCheck();
+    // a file of that name that is no library
+    {
+        QFile broken(folder.filePath(QStringLiteral("verbalon-http.so")));
+        ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+        broken.write("not a library\n");
+    }
+    clickCheck();
+    vb::setModuleFolderForTest(modules);
+    ASSERT_EQ(failures.size(), 2);
+    EXPECT_EQ(failures[0], QStringLiteral("Cannot load the HTTP client: verbalon-http.so not found in ") + folder.path() + u'.');
+    EXPECT_TRUE(failures[1].startsWith(QStringLiteral("Cannot load the HTTP client: ")));
+    EXPECT_TRUE(failures[1].contains(folder.filePath(QStringLiteral("verbalon-http.so")))) << failures[1].toStdString();
+    EXPECT_EQ(Form3->memo3->text(), QString());
+    EXPECT_FALSE(Form3->Button2->isEnabled());
+
+    failures.clear();
+    checkWith("v2\nhttp://verbalon.example/v2.zip");
+    EXPECT_TRUE(failures.isEmpty()) << failures.join(u'|').toStdString();
+    EXPECT_EQ(Form3->memo3->text(), QStringLiteral("v2\nhttp://verbalon.example/v2.zip"));
+    EXPECT_TRUE(Form3->Button2->isEnabled());
 }
 
 } // namespace

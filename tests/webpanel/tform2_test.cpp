@@ -1,13 +1,16 @@
 #include "common/windowset_fixture.h"
 
 #include "localsite.h"
+#include "base/module.h"
 #include "webpanel/tform2.h"
+#include "webpanel/webview.h"
 
 #include <QAbstractItemView>
 #include <QLineEdit>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTcpServer>
+#include <QTemporaryDir>
 #include <QWebEngineHistory>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
@@ -43,7 +46,7 @@ protected:
     std::optional<bool> load(const std::function<void()>& command)
     {
         command();
-        QWebEngineView* view = Form2->WebBrowser1;
+        QWebEngineView* view = browser();
         if (!view)
             return std::nullopt;
         QSignalSpy finished(view, &QWebEngineView::loadFinished);
@@ -81,14 +84,17 @@ protected:
     static QString shownHtml()
     {
         std::optional<QString> html;
-        Form2->WebBrowser1->page()->toHtml([&html](const QString& h) { html = h; });
+        browser()->page()->toHtml([&html](const QString& h) { html = h; });
         EXPECT_TRUE(QTest::qWaitFor([&html] { return html.has_value(); }, kLoadLimitMs));
         return html.value_or(QString());
     }
 
+    // The panel's browser, made by the web view module; none before the first navigation.
+    static QWebEngineView* browser() { return qobject_cast<QWebEngineView*>(Form2->WebBrowser1); }
+
     // What the browser shows, as text that a failed expectation prints readably.
-    static std::string shownUrl() { return Form2->WebBrowser1->url().toString(QUrl::FullyEncoded).toStdString(); }
-    static std::string shownTitle() { return Form2->WebBrowser1->title().toStdString(); }
+    static std::string shownUrl() { return browser()->url().toString(QUrl::FullyEncoded).toStdString(); }
+    static std::string shownTitle() { return browser()->title().toStdString(); }
     static std::string text(const QString& s) { return s.toStdString(); }
 
     LocalSite synonymizer;
@@ -113,8 +119,9 @@ TEST_F(WebPanel, TheBrowserIsBuiltAtTheFirstNavigationNotAtStartUp)
     EXPECT_EQ(fg.top(), std::max(0, (desk.height() - fg.height()) / 2));
     EXPECT_EQ(Form2->findChildren<QWebEngineView*>().size(), 1);
     // its own profile, which keeps nothing on disk
-    EXPECT_TRUE(Form2->WebBrowser1->page()->profile()->isOffTheRecord());
-    EXPECT_NE(Form2->WebBrowser1->page()->profile(), QWebEngineProfile::defaultProfile());
+    ASSERT_NE(browser(), nullptr);
+    EXPECT_TRUE(browser()->page()->profile()->isOffTheRecord());
+    EXPECT_NE(browser()->page()->profile(), QWebEngineProfile::defaultProfile());
     // a screen reader finds it by its name
     EXPECT_EQ(Form2->WebBrowser1->accessibleName(), QStringLiteral("Веб-страница"));
 }
@@ -258,27 +265,27 @@ TEST_F(WebPanel, ClosingOnlyHidesThePanelWhichReturnsWhereItWasWithItsPageAndHis
     ASSERT_EQ(load(clickSynonymizer), true);
     Form2->move(30, 40);
     const QPoint place = Form2->pos();
-    QWebEngineView* browser = Form2->WebBrowser1;
+    QWebEngineView* shown = browser();
 
     QTest::mouseClick(Form2->Button3, Qt::LeftButton);
     EXPECT_FALSE(Form2->isVisible());
-    EXPECT_EQ(Form2->WebBrowser1, browser);
+    EXPECT_EQ(Form2->WebBrowser1, shown);
     EXPECT_EQ(shownTitle(), "Онлайн-синонимайзер");
 
     ASSERT_EQ(load([] { lookUp(QStringLiteral("Кошка")); }), true);
     EXPECT_TRUE(Form2->isVisible());
     EXPECT_EQ(Form2->pos(), place);
-    EXPECT_EQ(Form2->WebBrowser1, browser);
-    EXPECT_EQ(browser->history()->count(), 2);
+    EXPECT_EQ(Form2->WebBrowser1, shown);
+    EXPECT_EQ(shown->history()->count(), 2);
 
     // the title bar's close button hides it the same way; the history is there after it
     Form2->close();
     EXPECT_FALSE(Form2->isVisible());
     ASSERT_EQ(load([] { pickChecker(1); }), true);
     EXPECT_EQ(Form2->pos(), place);
-    EXPECT_EQ(browser->history()->count(), 3);
-    QSignalSpy finished(browser, &QWebEngineView::loadFinished);
-    browser->back();
+    EXPECT_EQ(shown->history()->count(), 3);
+    QSignalSpy finished(shown, &QWebEngineView::loadFinished);
+    shown->back();
     ASSERT_TRUE(finished.wait(kLoadLimitMs));
     EXPECT_EQ(shownTitle(), text(LocalSite::articleTitle(QStringLiteral("Кошка"))));
 }
@@ -301,6 +308,40 @@ TEST_F(WebPanel, PickingACheckerTwiceInARowLoadsItsPageTwice)
     ASSERT_EQ(load([] { pickChecker(1); }), true);
     EXPECT_EQ(checker1.requests(), (QList<QByteArray>{"/", "/"}));
     EXPECT_TRUE(checker2.requests().isEmpty());
+}
+
+TEST_F(WebPanel, ThePanelsViewAndSignalFollowTheBrowserOfTheModule)
+{
+    QSignalSpy panelFinished(Form2, &TForm2::loadFinished);
+    ASSERT_EQ(load([] { lookUp(QStringLiteral("Кошка")); }), true);
+    ASSERT_NE(Form2->webView(), nullptr);
+    EXPECT_EQ(Form2->webView()->widget(), Form2->WebBrowser1);
+    EXPECT_EQ(Form2->webView()->url(), browser()->url());
+    EXPECT_EQ(text(Form2->webView()->title()), text(LocalSite::articleTitle(QStringLiteral("Кошка"))));
+    ASSERT_EQ(panelFinished.size(), 1);
+    EXPECT_EQ(panelFinished.first().first().toBool(), true);
+}
+
+TEST_F(WebPanel, WithoutItsModuleACommandShowsTheFailureAndALaterOneTriesAgain)
+{
+    const QString modules = vb::moduleFolders().value(0);
+    QTemporaryDir empty;
+    ASSERT_TRUE(empty.isValid());
+    vb::setModuleFolderForTest(empty.path());
+    clickSynonymizer();
+    vb::setModuleFolderForTest(modules);
+    ASSERT_EQ(failures.size(), 1);
+    EXPECT_EQ(text(failures.first()),
+              text(QStringLiteral("Cannot load the web browser: verbalon-webview.so not found in ") + empty.path() + u'.'));
+    EXPECT_EQ(Form2->WebBrowser1, nullptr);
+    EXPECT_FALSE(Form2->isVisible());
+    EXPECT_TRUE(synonymizer.requests().isEmpty());
+
+    failures.clear();
+    EXPECT_EQ(load(clickSynonymizer), true);
+    EXPECT_TRUE(Form2->isVisible());
+    EXPECT_EQ(shownTitle(), "Онлайн-синонимайзер");
+    EXPECT_TRUE(failures.isEmpty()) << failures.join(u'\n').toStdString();
 }
 
 } // namespace
