@@ -12,6 +12,8 @@
 #include "widgets/failurebox.h"
 #include "widgets/windowlook.h"
 
+#include <future>
+
 TForm1* Form1 = nullptr;
 TForm2* Form2 = nullptr;
 TForm3* Form3 = nullptr;
@@ -26,10 +28,15 @@ namespace vb {
 
 // Every window exists from here to exit, but what is costly to build is not built here: the
 // file dialogs at their first use, the dictionary pane's text after the main window's first
-// paint (afterMainWindowPainted); a web view, spelling dictionaries or an HTTP client likewise
-// at first use, so that start-up waits for none of them.
+// paint (afterMainWindowPainted), its file being read on another thread meanwhile; a web view,
+// spelling dictionaries or an HTTP client likewise at first use (the web view and the HTTP
+// client with the modules that hold their libraries), so that start-up waits for none of them.
 void createWindowSet()
 {
+    // The synonymizer's dictionary, read on another thread while the windows are built (a
+    // thread that cannot be started leaves the reading to the get() below).
+    std::future<QByteArray> dictionary =
+        std::async(std::launch::async | std::launch::deferred, &TForm6::readDictionary);
     Form1 = new TForm1;
     setMainWindow(Form1);
     Form2 = new TForm2;
@@ -39,7 +46,7 @@ void createWindowSet()
     Form5 = new TForm5;
     Form6 = new TForm6;
     Form6->setPanes(Form1->Memo1, Form1->Memo2);
-    runGuarded([] { Form6->FormCreate(); });
+    runGuarded([&dictionary] { Form6->FormCreate(dictionary.get()); });
     Form7 = new TForm7;
     Form7->setPanes(Form1->Memo1, Form1->Memo2);
     runGuarded([] { Form7->FormCreate(); });

@@ -6,9 +6,11 @@ const Session::Text& Session::analyse(Text& slot, const QString& text)
 {
     if (slot.done && slot.text == text)
         return slot;
+    if (!lexicon_)
+        lexicon_ = std::make_unique<Lexicon>();
     slot.text = text;
-    slot.words = lexicon_.words(text);
-    slot.figures = figures(slot.words, lexicon_);
+    slot.words = lexicon_->words(text);
+    slot.figures = figures(slot.words, *lexicon_);
     slot.done = true;
     ++splits_;
     return slot;

@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include <memory>
+
 namespace vb::meter {
 
 // The measure of a source against its rewrite, repeated as the user edits them: the words and
@@ -32,7 +34,9 @@ private:
     };
     const Text& analyse(Text& slot, const QString& text);
 
-    Lexicon lexicon_;
+    // Made at the first measure: its stemmers and tables are not built before they are needed
+    // (the meter's window, which holds a session, exists from start-up).
+    std::unique_ptr<Lexicon> lexicon_;
     Text source_;
     Text rewrite_;
     int splits_ = 0;

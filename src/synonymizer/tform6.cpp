@@ -49,12 +49,17 @@ void TForm6::setPanes(vb::Pane* left, vb::Pane* right)
     rightPane_ = right;
 }
 
-void TForm6::FormCreate()
+QByteArray TForm6::readDictionary()
+{
+    return vb::readTextBytes(vb::syn::dictionaryPath(QStringLiteral("data/voc.txt")));
+}
+
+void TForm6::FormCreate(QByteArray dictionary)
 {
     // The dictionary as it is at start-up; passes read the file afresh each time. Filling the
     // pane with a large dictionary costs as much as the rest of start-up, so the main window
     // is painted first.
-    dictionaryBytes_ = vb::readTextBytes(vb::syn::dictionaryPath(QStringLiteral("data/voc.txt")));
+    dictionaryBytes_ = std::move(dictionary);
     dictionaryPending_ = true;
     vb::afterMainWindowPainted(this, [this] { fillDictionaryPane(); });
 }

@@ -17,9 +17,13 @@ public:
     // The main window's two panes, which the target choice names.
     void setPanes(vb::Pane* left, vb::Pane* right);
 
-    // Reads the dictionary file; the dictionary pane shows what it read from the main window's
-    // first paint on, or from this window's first showing if that comes first.
-    void FormCreate();
+    // The dictionary file's bytes, as FormCreate takes them. Safe on any thread: start-up
+    // reads the file on another thread while it builds the windows.
+    static QByteArray readDictionary();
+    // Takes the dictionary file's bytes read at start-up; the dictionary pane shows them from
+    // the main window's first paint on, or from this window's first showing if that comes
+    // first.
+    void FormCreate(QByteArray dictionary);
     void ComboBox1Change();
     void Button1Click();
     void Button2Click();
