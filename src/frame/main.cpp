@@ -33,9 +33,6 @@ protected:
 int main(int argc, char** argv)
 {
     vb::disableWebSandboxForRoot();
-    // The web panel's browser, loaded from its module at the first navigation, draws through
-    // OpenGL contexts shared with the application's; sharing is set up before the application.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     vb::Application app(argc, argv);
 
     QCommandLineParser options;

@@ -5,7 +5,34 @@
 #include "widgets/failurebox.h"
 #include "widgets/windowlook.h"
 
+#include <QCoreApplication>
 #include <QEvent>
+#include <QOpenGLContext>
+#include <QSurfaceFormat>
+
+// Qt GUI's setter of the OpenGL context that every context of the application shares. Qt
+// exports it without a public declaration; Qt's start-up and Qt WebEngine call it the same way.
+void qt_gl_set_global_share_context(QOpenGLContext* context);
+
+namespace {
+
+// The web engine draws through OpenGL contexts that share with the application's shared
+// context. Qt would make that context as the application starts (Qt::AA_ShareOpenGLContexts
+// set before it), starting the OpenGL driver: a fraction of a second under a software
+// renderer, for a browser that may never be opened. It is made here instead, as Qt makes it,
+// before the web engine is loaded (which looks for it as it loads). It lives to exit.
+void shareOpenGLContexts()
+{
+    if (QOpenGLContext::globalShareContext())
+        return;
+    auto* shared = new QOpenGLContext;
+    shared->setFormat(QSurfaceFormat::defaultFormat());
+    shared->create();
+    qt_gl_set_global_share_context(shared);
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+}
+
+} // namespace
 
 TForm2::TForm2(QWidget* parent) : QWidget(parent)
 {
@@ -31,6 +58,7 @@ void TForm2::navigate(const QUrl& url)
 
 void TForm2::buildBrowser()
 {
+    shareOpenGLContexts();
     const auto create = reinterpret_cast<vb::CreateWebView>(
         vb::moduleFunction(QStringLiteral("the web browser"), vb::kWebViewModule, vb::kCreateWebView));
     browser_.reset(create(Panel1));

@@ -11,13 +11,12 @@
 #endif
 
 // Logic tests run with a QCoreApplication; window tests with a QApplication on the offscreen
-// platform, set up as the program sets up its own (the web engine's sandbox and OpenGL
-// sharing included), the program's modules taken from the build tree.
+// platform, set up as the program sets up its own (the web engine's sandbox included), the
+// program's modules taken from the build tree.
 int main(int argc, char** argv)
 {
 #ifdef VB_TEST_GUI
     vb::disableWebSandboxForRoot();
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
