@@ -11,7 +11,10 @@ export QT_QPA_PLATFORM=offscreen
 # Leaks are not checked: the toolkit keeps caches for the life of the process.
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-# The web panel's window tests start the embedded Chromium, which is not built with the
-# sanitizers; running it under them is not checked yet, so those tests run in the plain suite.
-ctest --test-dir "$root/build-asan" --output-on-failure -j"$(nproc)" -E '^webpanel_window_test\.'
-
+# The embedded browser (Chromium inside Qt's web engine, not built with the sanitizers) frees
+# some of its own objects with a size other than the one it allocated them with; its tests run
+# with that one check off, everything else as above.
+web='^webpanel_(window|module)_test\.'
+ctest --test-dir "$root/build-asan" --output-on-failure -j"$(nproc)" -E "$web"
+ASAN_OPTIONS=$ASAN_OPTIONS:new_delete_type_mismatch=0 \
+  ctest --test-dir "$root/build-asan" --output-on-failure -j"$(nproc)" -R "$web"

@@ -51,8 +51,15 @@ private:
 };
 
 // Qt asks with each class name of an object's class and its bases in turn, most derived first.
+//
+// Qt asks for objects of every library in the process. The classes of Qt's own libraries (their
+// names begin with "Q") are left to Qt without touching the object: some of them, the web
+// engine's, keep their type information hidden, and the undefined-behaviour sanitizer cannot
+// tell such an object from a broken one.
 QAccessibleInterface* programAccessible(const QString& key, QObject* object)
 {
+    if (key.startsWith(u'Q'))
+        return nullptr;
     if (!object || !object->isWidgetType())
         return nullptr;
     auto* widget = static_cast<QWidget*>(object);
