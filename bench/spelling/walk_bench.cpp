@@ -7,6 +7,7 @@
 // The dictionaries are loaded by the first walk only; the count of loads is printed.
 //
 // Run: QT_QPA_PLATFORM=offscreen ./bench/spelling/bench_spelling_walk [words] [rounds]
+#include "common/fakepane.h"
 #include "base/failure.h"
 #include "base/settings.h"
 #include "panes/pane.h"
@@ -29,29 +30,6 @@
 #include <vector>
 
 namespace {
-
-// A pane over a string.
-class TextPane : public vb::Pane {
-public:
-    explicit TextPane(QString text) : text_(std::move(text)) {}
-    QString text() const override { return text_; }
-    qsizetype selStart() const override { return start_; }
-    qsizetype selLength() const override { return length_; }
-    void setSelStart(qsizetype start) override
-    {
-        start_ = start;
-        length_ = 0;
-    }
-    void setSelLength(qsizetype length) override { length_ = length; }
-    void replaceSelection(const QString& text) override { text_.replace(start_, length_, text); }
-    void setWholeText(const QString& text) override { text_ = text; }
-    bool hasFocus() const override { return false; }
-
-private:
-    QString text_;
-    qsizetype start_ = 0;
-    qsizetype length_ = 0;
-};
 
 // The walk's window when nothing should be offered: any offer is counted and stops the walk.
 class NoOffers : public vb::spell::WalkWindow {
@@ -181,7 +159,7 @@ int main(int argc, char** argv)
                         accepted += hunspell.spell(w) ? 1 : 0;
                 },
                 [&] {
-                    TextPane pane(text);
+                    FakePane pane(text);
                     vb::spell::spellingWalk(pane, vb::spell::connectSpeller(), noOffers);
                 },
                 [&] { window.Button1Click(); },
