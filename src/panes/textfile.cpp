@@ -175,7 +175,9 @@ QByteArray readTextBytes(const QString& fileName)
     QByteArray bytes = textfile::readFile(fileName, limit, true, &how);
     // A text beyond the capacity fails before it is decoded: its decoded form would take
     // twice its bytes and more.
-    if (how == fileio::ReadEnd::Limit || textfile::fewestCharacters(bytes) > textfile::paneCapacity())
+    // A text has at most as many characters as bytes, so only a longer one needs counting.
+    const qsizetype capacity = textfile::paneCapacity();
+    if (how == fileio::ReadEnd::Limit || (bytes.size() > capacity && textfile::fewestCharacters(bytes) > capacity))
         textfile::failCapacity();
     return bytes;
 }
