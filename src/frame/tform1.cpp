@@ -15,12 +15,15 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFontDatabase>
 #include <QKeyEvent>
 #include <QUrl>
 
 namespace {
 
 const QString kWordItem = QStringLiteral("WORD (Орфография/Тезаурус)");
+// The font of the two "В буфер" buttons.
+const QString kBufferButtonFamily = QStringLiteral("Arno Pro");
 // Second and third items: two online spelling checkers, opened in the web panel.
 const QString& kCheckerItem1 = vb::settings::kChecker1Host;
 const QString& kCheckerItem2 = vb::settings::kChecker2Host;
@@ -49,7 +52,11 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
 
     // "В буфер" is drawn in its own font, and the 14-pixel-high buttons need no padding.
     for (QPushButton* b : {BitBtn1, BitBtn2}) {
-        QFont f(QStringLiteral("Arno Pro"));
+        // Where that font is missing, the window's own font stands in, without a search of
+        // the system's fonts for a substitute.
+        QFont f = font();
+        if (QFontDatabase::hasFamily(kBufferButtonFamily))
+            f.setFamily(kBufferButtonFamily);
         f.setPixelSize(11);
         b->setFont(f);
         b->setStyleSheet(QStringLiteral("QPushButton { padding: 0px; }"));

@@ -8,6 +8,8 @@
 #include "synonymizer/tform6.h"
 #include "webpanel/tform2.h"
 
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QMenuBar>
 #include <QTimer>
 
@@ -88,6 +90,21 @@ TEST_F(MainWindow, ControlsStandWhereTheLayoutPutsThem)
     EXPECT_EQ(Form1->Button2->text(), QStringLiteral("Синонимизация текстов "));
     EXPECT_EQ(Form1->Label1->pos(), QPoint(8, 8));
     EXPECT_EQ(Form1->Label2->pos(), QPoint(520, 8));
+}
+
+// "В буфер" is drawn in a font of its own where that font is installed; elsewhere in the
+// window's font, not in whatever the system would find to stand in for it.
+TEST_F(MainWindow, TheBufferButtonsTakeTheirOwnFontWhereInstalledAndTheWindowsOtherwise)
+{
+    const QString own = QStringLiteral("Arno Pro");
+    for (QPushButton* b : {Form1->BitBtn1, Form1->BitBtn2}) {
+        EXPECT_EQ(b->font().pixelSize(), 11);
+        const std::string drawnIn = QFontInfo(b->font()).family().toStdString();
+        if (QFontDatabase::hasFamily(own))
+            EXPECT_EQ(drawnIn, own.toStdString());
+        else
+            EXPECT_EQ(drawnIn, QFontInfo(Form1->font()).family().toStdString());
+    }
 }
 
 TEST_F(MainWindow, MenuBarHoldsEveryItemAndSeparatorInOrderWithoutShortcuts)
