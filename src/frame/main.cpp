@@ -62,7 +62,7 @@ int main(int argc, char** argv)
     }
 
     vb::QuitOnTermination quitOnTermination;
-    vb::createWindowSet();
+    vb::createWindowSet(vb::WindowSetCompletion::AfterMainWindowPainted);
     if (files.size() > 0)
         vb::runGuarded([&] { vb::paneLoad(*Form1->Memo1, files[0]); });
     if (files.size() > 1)

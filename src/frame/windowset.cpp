@@ -12,7 +12,12 @@
 #include "widgets/failurebox.h"
 #include "widgets/windowlook.h"
 
+#include <QApplication>
+#include <QEvent>
+
+#include <exception>
 #include <future>
+#include <utility>
 
 TForm1* Form1 = nullptr;
 TForm2* Form2 = nullptr;
@@ -26,19 +31,110 @@ TFormMeter* FormMeter = nullptr;
 
 namespace vb {
 
-// Every window exists from here to exit, but what is costly to build is not built here: the
-// file dialogs at their first use, the dictionary pane's text after the main window's first
-// paint (afterMainWindowPainted), its file being read on another thread meanwhile; a web view,
-// spelling dictionaries or an HTTP client likewise at first use (the web view and the HTTP
-// client with the modules that hold their libraries), so that start-up waits for none of them.
-void createWindowSet()
+namespace {
+
+// The synonymizer's dictionary as read at start-up, or why it could not be read.
+struct StartUpDictionary {
+    QByteArray bytes;
+    std::exception_ptr failure;
+};
+
+StartUpDictionary take(std::future<QByteArray>& reading)
 {
-    // The synonymizer's dictionary, read on another thread while the windows are built (a
-    // thread that cannot be started leaves the reading to the get() below).
-    std::future<QByteArray> dictionary =
+    try {
+        return {reading.get(), nullptr};
+    } catch (...) {
+        return {QByteArray(), std::current_exception()};
+    }
+}
+
+// Whatever reaches the program from the user, through the keyboard, the mouse or a drop.
+bool isInput(QEvent::Type type)
+{
+    switch (type) {
+    case QEvent::KeyPress:
+    case QEvent::ShortcutOverride:
+    case QEvent::Shortcut:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::ContextMenu:
+    case QEvent::Wheel:
+    case QEvent::DragEnter:
+    case QEvent::Drop:
+    case QEvent::InputMethod:
+    case QEvent::TouchBegin:
+    case QEvent::TabletPress:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Completes the window set before the first input event is delivered, so that no command of
+// the main window can meet a window that is not there yet.
+class CompleteBeforeInput : public QObject {
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (isInput(e->type()))
+            completeWindowSet();
+        return false;
+    }
+};
+
+// Between the main window's creation and the completion of the set.
+struct Pending {
+    StartUpDictionary dictionary;
+    CompleteBeforeInput* beforeInput = nullptr;
+};
+
+Pending*& pending()
+{
+    static Pending* p = nullptr;
+    return p;
+}
+
+void createMainWindow()
+{
+    // The synonymizer's dictionary, read on another thread while the main window is built (a
+    // thread that cannot be started leaves the reading to the take() below).
+    std::future<QByteArray> reading =
         std::async(std::launch::async | std::launch::deferred, &TForm6::readDictionary);
     Form1 = new TForm1;
     setMainWindow(Form1);
+    pending() = new Pending{take(reading), nullptr};
+}
+
+} // namespace
+
+// Every window exists from start-up to exit, but what is costly to build is not built before
+// the main window is seen: the file dialogs at their first use, the dictionary pane's text after
+// the main window's first paint (afterMainWindowPainted), its file being read on another thread
+// meanwhile; a web view, spelling dictionaries or an HTTP client likewise at first use (the web
+// view and the HTTP client with the modules that hold their libraries).
+void createWindowSet(WindowSetCompletion completion)
+{
+    createMainWindow();
+    // A dictionary that cannot be read is reported before the main window is shown.
+    if (completion == WindowSetCompletion::Now || pending()->dictionary.failure) {
+        completeWindowSet();
+        return;
+    }
+    pending()->beforeInput = new CompleteBeforeInput;
+    qApp->installEventFilter(pending()->beforeInput);
+    afterMainWindowPainted(Form1, [] { completeWindowSet(); });
+}
+
+void completeWindowSet()
+{
+    Pending* p = std::exchange(pending(), nullptr);
+    if (!p)
+        return;
+    // Possibly called from within that filter.
+    if (p->beforeInput) {
+        qApp->removeEventFilter(p->beforeInput);
+        p->beforeInput->deleteLater();
+    }
     Form2 = new TForm2;
     Form3 = new TForm3;
     runGuarded([] { Form3->FormCreate(); });
@@ -46,7 +142,12 @@ void createWindowSet()
     Form5 = new TForm5;
     Form6 = new TForm6;
     Form6->setPanes(Form1->Memo1, Form1->Memo2);
-    runGuarded([&dictionary] { Form6->FormCreate(dictionary.get()); });
+    runGuarded([p] {
+        if (p->dictionary.failure)
+            std::rethrow_exception(p->dictionary.failure);
+        Form6->FormCreate(std::move(p->dictionary.bytes));
+    });
+    delete p;
     Form7 = new TForm7;
     Form7->setPanes(Form1->Memo1, Form1->Memo2);
     runGuarded([] { Form7->FormCreate(); });
@@ -59,6 +160,10 @@ void createWindowSet()
 
 void destroyWindowSet()
 {
+    if (Pending* p = std::exchange(pending(), nullptr)) {
+        delete p->beforeInput;
+        delete p;
+    }
     delete FormMeter;
     FormMeter = nullptr;
     delete frSpellCheck;

@@ -25,9 +25,20 @@ extern TFormMeter* FormMeter;
 
 namespace vb {
 
+enum class WindowSetCompletion {
+    Now,
+    // The main window now, the others right after its first paint, or before the first input
+    // event reaches the program if that comes first: the main window is seen sooner, and no
+    // command can meet a window not yet built. A dictionary that cannot be read makes it Now,
+    // so that its failure is still shown before the main window.
+    AfterMainWindowPainted,
+};
+
 // Creates the eight windows in their order, hidden, each running its creation-time handler;
 // a failure of a creation-time handler is shown at once and start-up goes on.
-void createWindowSet();
+void createWindowSet(WindowSetCompletion completion = WindowSetCompletion::Now);
+// Builds the windows of the set not built yet (nothing once the set is whole).
+void completeWindowSet();
 // Destroys the window set (at exit, and between tests).
 void destroyWindowSet();
 

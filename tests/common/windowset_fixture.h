@@ -73,3 +73,16 @@ protected:
     QTemporaryDir dir_;
     QString oldDir_;
 };
+
+// The same without a `data` folder, so that the synonymizer's dictionary cannot be read; notes
+// whether the main window was visible when a failure was reported.
+class WindowSetWithoutDataTest : public WindowSetTest {
+protected:
+    void prepareFolder(const QString&) override {}
+    void onFailure(const QString& text) override
+    {
+        failures.append(text);
+        mainWindowVisibleAtFailure = Form1 && Form1->isVisible();
+    }
+    bool mainWindowVisibleAtFailure = true;
+};

@@ -199,16 +199,7 @@ TEST_F(SynonymizerWindowStartUp, AFirstShowingBeforeThatPaintShowsTheDictionaryA
     EXPECT_TRUE(failures.isEmpty());
 }
 
-class SynonymizerWindowWithoutData : public WindowSetTest {
-protected:
-    void prepareFolder(const QString&) override {}
-    void onFailure(const QString& text) override
-    {
-        failures.append(text);
-        mainWindowVisibleAtFailure = Form1 && Form1->isVisible();
-    }
-    bool mainWindowVisibleAtFailure = true;
-};
+using SynonymizerWindowWithoutData = WindowSetWithoutDataTest;
 
 TEST_F(SynonymizerWindowWithoutData, AMissingDictionaryIsReportedBeforeTheMainWindowAndStartUpGoesOn)
 {

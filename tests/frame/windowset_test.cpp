@@ -1,0 +1,98 @@
+// The window set as the program builds it at start-up: the main window first, the other windows
+// right after its first paint, or before the first input if that comes first.
+
+#include "frame/tform1.h"
+#include "frame/windowset.h"
+#include "info/tform3.h"
+#include "meter/tformmeter.h"
+#include "spelling/tform7.h"
+#include "spelling/tfrspellcheck.h"
+#include "synonymizer/tform6.h"
+#include "webpanel/tform2.h"
+
+#include "common/windowset_fixture.h"
+
+#include <QPushButton>
+
+namespace {
+
+bool wholeSet()
+{
+    return Form1 && Form2 && Form3 && Form4 && Form5 && Form6 && Form7 && frSpellCheck && FormMeter;
+}
+
+// Starts the program again in the test's folder, the way the program itself starts.
+class StartUpWindowSet : public WindowSetTest {
+protected:
+    void restart()
+    {
+        vb::destroyWindowSet();
+        vb::createWindowSet(vb::WindowSetCompletion::AfterMainWindowPainted);
+    }
+};
+
+TEST_F(StartUpWindowSet, TheOtherWindowsFollowTheMainWindowsFirstPaint)
+{
+    restart();
+    ASSERT_NE(Form1, nullptr);
+    EXPECT_EQ(Form6, nullptr);
+    EXPECT_EQ(FormMeter, nullptr);
+    vb::showWindow(Form1);
+    ASSERT_TRUE(QTest::qWaitFor([] { return wholeSet(); }));
+    // Each was built as at start-up: its creation-time handler ran, nothing of it is shown.
+    EXPECT_TRUE(QTest::qWaitFor([] { return !Form6->Memo2->text().isEmpty(); }));
+    EXPECT_EQ(Form6->Memo2->text(), QStringLiteral("big|large|huge\n"));
+    EXPECT_FALSE(Form7->isVisible());
+    EXPECT_FALSE(Form6->isVisible());
+    EXPECT_TRUE(failures.isEmpty());
+}
+
+TEST_F(StartUpWindowSet, AClickBeforeThatPaintFindsTheWholeSet)
+{
+    restart();
+    ASSERT_EQ(Form6, nullptr);
+    // "Синонимайзер" shows the synonymizer window, which has to exist by then.
+    QTest::mouseClick(Form1->Button1, Qt::LeftButton);
+    ASSERT_TRUE(wholeSet());
+    EXPECT_TRUE(Form6->isVisible());
+    EXPECT_EQ(Form6->Memo2->text(), QStringLiteral("big|large|huge\n"));
+    EXPECT_TRUE(failures.isEmpty());
+}
+
+TEST_F(StartUpWindowSet, AKeyBeforeThatPaintFindsTheWholeSet)
+{
+    restart();
+    ASSERT_EQ(Form6, nullptr);
+    QTest::keyClick(Form1->Memo1, Qt::Key_A);
+    EXPECT_TRUE(wholeSet());
+    EXPECT_EQ(Form1->Memo1->text(), QStringLiteral("a"));
+}
+
+TEST_F(StartUpWindowSet, ClosingBeforeThatPaintLeavesNothingBehind)
+{
+    restart();
+    vb::destroyWindowSet();
+    EXPECT_EQ(Form1, nullptr);
+    QTest::qWait(10);
+    EXPECT_EQ(Form6, nullptr);
+    // The set can be built again afterwards, whole.
+    vb::createWindowSet();
+    EXPECT_TRUE(wholeSet());
+}
+
+using StartUpWindowSetWithoutDictionary = WindowSetWithoutDataTest;
+
+TEST_F(StartUpWindowSetWithoutDictionary, TheFailureIsStillShownBeforeTheMainWindow)
+{
+    failures.clear();
+    vb::destroyWindowSet();
+    mainWindowVisibleAtFailure = true;
+    vb::createWindowSet(vb::WindowSetCompletion::AfterMainWindowPainted);
+    // Built whole at once, so that the synonymizer window's creation reports the failure now.
+    EXPECT_TRUE(wholeSet());
+    ASSERT_EQ(failures.size(), 1);
+    EXPECT_TRUE(failures.first().startsWith(QStringLiteral("Cannot open file"))) << failures.first().toStdString();
+    EXPECT_FALSE(mainWindowVisibleAtFailure);
+}
+
+} // namespace
