@@ -58,12 +58,13 @@ if command -v hyperfine >/dev/null 2>&1; then
     round=0
     while [ $((round * 5)) -lt "$runs" ]; do
         hyperfine --warmup 1 --runs 5 -N --export-json "$work/round$round.json" \
-            -n bare "$bare" -n verbalon "env VERBALON_QUIT_AFTER_SHOW=1 $verbalon" >/dev/null 2>&1
+            -n bare "$bare" -n verbalon "env VERBALON_QUIT_AFTER_SHOW=1 $verbalon" \
+            -n sized "env BARE_WINDOW_LIKE_MAIN=1 $bare" >/dev/null 2>&1
         round=$((round + 1))
     done
     set -- $(python3 - "$work"/round*.json <<'PY'
 import json, statistics, sys
-times = [[], []]
+times = [[], [], []]
 for name in sys.argv[1:]:
     for i, result in enumerate(json.load(open(name))['results']):
         times[i] += result['times']
@@ -72,10 +73,12 @@ PY
 )
     bare_ms=$1
     verbalon_ms=$2
+    sized_ms=$3
     runs=$((round * 5))
 else
     bare_ms=$(mean_ms "$bare")
     verbalon_ms=$(mean_ms env VERBALON_QUIT_AFTER_SHOW=1 "$verbalon")
+    sized_ms=$(mean_ms env BARE_WINDOW_LIKE_MAIN=1 "$bare")
 fi
 echo "platform: ${QT_QPA_PLATFORM:-xcb} (DISPLAY=${DISPLAY:-none}), $runs runs each"
 dictionary=$(find data -maxdepth 1 -iname voc.txt 2>/dev/null | head -n 1)
@@ -83,3 +86,6 @@ echo "working folder $(pwd): dictionary ${dictionary:-none}$( [ -n "$dictionary"
 echo "bare Qt window  $bare_ms ms (median; mean without hyperfine)"
 echo "verbalon        $verbalon_ms ms"
 awk -v v="$verbalon_ms" -v b="$bare_ms" 'BEGIN { printf "ratio verbalon / bare %.2f x (goal <= 1.5 with a small dictionary, <= 1.3 with the default one)\n", v / b }'
+# For comparison only: the same bare program with the main window's size and one line of text,
+# what that size and a first text cost any program.
+awk -v s="$sized_ms" -v b="$bare_ms" -v v="$verbalon_ms" 'BEGIN { printf "bare window of the main window'"'"'s size with a line of text %.1f ms: %.2f x the bare window; verbalon %.2f x it\n", s, s / b, v / s }'
