@@ -1,7 +1,9 @@
 #include "widgets/windowlook.h"
 
 #include <QApplication>
+#include <QBackingStore>
 #include <QEvent>
+#include <QImage>
 #include <QPixmap>
 #include <QPointer>
 #include <QScreen>
@@ -9,7 +11,13 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdint>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 namespace vb {
@@ -157,6 +165,62 @@ void afterMainWindowPainted(QObject* context, std::function<void()> work)
     watch->add(context, std::move(work));
 }
 
+namespace {
+
+// Faults in the memory of a window's backing store on another thread while the window is being
+// mapped, so that its first paint does not stop at every page it touches for the first time
+// (on some machines a few milliseconds per megabyte, and the main window's store is 3.4 MB).
+// MADV_POPULATE_WRITE makes the pages present without writing to them, so it may overlap with
+// painting; the thread is joined after the first paint or with the window.
+class BackingStoreFaultIn : public QObject {
+public:
+    BackingStoreFaultIn(QWidget* window, void* start, size_t length) : QObject(window)
+    {
+        try {
+            thread_ = std::thread([start, length] { ::madvise(start, length, MADV_POPULATE_WRITE); });
+        } catch (const std::system_error&) {
+            return; // no thread: the first paint faults the pages in itself
+        }
+        window->installEventFilter(this);
+    }
+    ~BackingStoreFaultIn() override
+    {
+        if (thread_.joinable())
+            thread_.join();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint) {
+            watched->removeEventFilter(this);
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    std::thread thread_;
+};
+
+void faultInBackingStore(QWidget* w)
+{
+    QBackingStore* store = w->backingStore();
+    if (!store)
+        return;
+    // The size the first paint asks for; the platform allocates the store's memory now.
+    store->resize(w->size());
+    const auto* image = dynamic_cast<const QImage*>(store->paintDevice());
+    if (!image || image->isNull())
+        return;
+    const auto page = std::uintptr_t(::sysconf(_SC_PAGESIZE));
+    const auto first = std::uintptr_t(image->constBits());
+    const auto start = first & ~(page - 1);
+    new BackingStoreFaultIn(w, reinterpret_cast<void*>(start), size_t(first + image->sizeInBytes() - start));
+}
+
+} // namespace
+
 void showWindow(QWidget* w)
 {
     placeForFirstShowing(w);
@@ -189,6 +253,7 @@ void placeForFirstShowing(QWidget* w)
         else if (QScreen* s = QGuiApplication::primaryScreen())
             area = s->virtualGeometry();
         w->move(centred(area, w->frameGeometry().size()));
+        faultInBackingStore(w);
     }
 }
 

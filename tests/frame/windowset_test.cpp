@@ -12,6 +12,8 @@
 
 #include "common/windowset_fixture.h"
 
+#include <QBackingStore>
+#include <QImage>
 #include <QPushButton>
 
 namespace {
@@ -45,6 +47,23 @@ TEST_F(StartUpWindowSet, TheOtherWindowsFollowTheMainWindowsFirstPaint)
     EXPECT_FALSE(Form7->isVisible());
     EXPECT_FALSE(Form6->isVisible());
     EXPECT_TRUE(failures.isEmpty());
+}
+
+// Showing the main window makes its backing store ready (and faults its memory in on another
+// thread); the first paint then draws into that same memory rather than into a new store.
+TEST_F(StartUpWindowSet, TheFirstPaintUsesTheStoreMadeReadyWhenTheWindowWasShown)
+{
+    restart();
+    vb::showWindow(Form1);
+    const auto storeImage = [] { return dynamic_cast<const QImage*>(Form1->backingStore()->paintDevice()); };
+    ASSERT_NE(storeImage(), nullptr);
+    const uchar* ready = storeImage()->constBits();
+    EXPECT_EQ(storeImage()->size(), Form1->size() * Form1->devicePixelRatio());
+    ASSERT_TRUE(QTest::qWaitFor([] { return wholeSet(); })); // that is, painted
+    EXPECT_EQ(storeImage()->constBits(), ready);
+    // and what was painted is the window's own background, not left blank
+    const QColor corner = storeImage()->pixelColor(storeImage()->width() - 2, storeImage()->height() - 2);
+    EXPECT_EQ(corner, Form1->palette().color(QPalette::Window)) << corner.name().toStdString();
 }
 
 TEST_F(StartUpWindowSet, AClickBeforeThatPaintFindsTheWholeSet)
