@@ -14,6 +14,7 @@
 
 #include <QBackingStore>
 #include <QImage>
+#include <QLineEdit>
 #include <QPushButton>
 
 namespace {
@@ -92,6 +93,9 @@ TEST_F(StartUpWindowSet, ClosingBeforeThatPaintLeavesNothingBehind)
     restart();
     vb::destroyWindowSet();
     EXPECT_EQ(Form1, nullptr);
+    // No input afterwards, in whatever window, builds the rest of a set that is gone.
+    QLineEdit other;
+    QTest::keyClick(&other, Qt::Key_A);
     QTest::qWait(10);
     EXPECT_EQ(Form6, nullptr);
     // The set can be built again afterwards, whole.
