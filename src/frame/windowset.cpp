@@ -17,6 +17,7 @@
 
 #include <exception>
 #include <future>
+#include <memory>
 #include <utility>
 
 TForm1* Form1 = nullptr;
@@ -88,9 +89,9 @@ struct Pending {
     CompleteBeforeInput* beforeInput = nullptr;
 };
 
-Pending*& pending()
+std::unique_ptr<Pending>& pending()
 {
-    static Pending* p = nullptr;
+    static std::unique_ptr<Pending> p;
     return p;
 }
 
@@ -102,7 +103,7 @@ void createMainWindow()
         std::async(std::launch::async | std::launch::deferred, &TForm6::readDictionary);
     Form1 = new TForm1;
     setMainWindow(Form1);
-    pending() = new Pending{take(reading), nullptr};
+    pending() = std::make_unique<Pending>(Pending{take(reading), nullptr});
 }
 
 } // namespace
@@ -127,7 +128,7 @@ void createWindowSet(WindowSetCompletion completion)
 
 void completeWindowSet()
 {
-    Pending* p = std::exchange(pending(), nullptr);
+    const std::unique_ptr<Pending> p = std::move(pending());
     if (!p)
         return;
     // Possibly called from within that filter.
@@ -142,12 +143,11 @@ void completeWindowSet()
     Form5 = new TForm5;
     Form6 = new TForm6;
     Form6->setPanes(Form1->Memo1, Form1->Memo2);
-    runGuarded([p] {
+    runGuarded([&p] {
         if (p->dictionary.failure)
             std::rethrow_exception(p->dictionary.failure);
         Form6->FormCreate(std::move(p->dictionary.bytes));
     });
-    delete p;
     Form7 = new TForm7;
     Form7->setPanes(Form1->Memo1, Form1->Memo2);
     runGuarded([] { Form7->FormCreate(); });
@@ -160,10 +160,8 @@ void completeWindowSet()
 
 void destroyWindowSet()
 {
-    if (Pending* p = std::exchange(pending(), nullptr)) {
+    if (const std::unique_ptr<Pending> p = std::move(pending()))
         delete p->beforeInput;
-        delete p;
-    }
     delete FormMeter;
     FormMeter = nullptr;
     delete frSpellCheck;
