@@ -1,6 +1,6 @@
 #include "common/windowset_fixture.h"
 
-#include "base/module.h"
+#include "common/modulefolder.h"
 
 #include "info/openedurls.h"
 #include "info/scriptedserver.h"
@@ -184,19 +184,18 @@ TEST_F(UpdateWindow, ChecksKeepTheirConnectionAndCookies)
 
 TEST_F(UpdateWindow, WithoutAWorkingHttpModuleACheckFailsAndChangesNothingAndTheNextTriesAgain)
 {
-    const QString modules = vb::moduleFolders().value(0);
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
-    vb::setModuleFolderForTest(folder.path());
-    clickCheck();
-    // a file of that name that is no library
     {
+        const ModuleFolderForTest modules(folder.path());
+        clickCheck();
+        // a file of that name that is no library
         QFile broken(folder.filePath(QStringLiteral("verbalon-http.so")));
         ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
         broken.write("not a library\n");
+        broken.close();
+        clickCheck();
     }
-    clickCheck();
-    vb::setModuleFolderForTest(modules);
     ASSERT_EQ(failures.size(), 2);
     EXPECT_EQ(failures[0], QStringLiteral("Cannot load the HTTP client: verbalon-http.so not found in ") + folder.path() + u'.');
     EXPECT_TRUE(failures[1].startsWith(QStringLiteral("Cannot load the HTTP client: ")));

@@ -1,7 +1,7 @@
 #include "common/windowset_fixture.h"
 
 #include "localsite.h"
-#include "base/module.h"
+#include "common/modulefolder.h"
 #include "webpanel/tform2.h"
 #include "webpanel/webview.h"
 
@@ -324,12 +324,12 @@ TEST_F(WebPanel, ThePanelsViewAndSignalFollowTheBrowserOfTheModule)
 
 TEST_F(WebPanel, WithoutItsModuleACommandShowsTheFailureAndALaterOneTriesAgain)
 {
-    const QString modules = vb::moduleFolders().value(0);
     QTemporaryDir empty;
     ASSERT_TRUE(empty.isValid());
-    vb::setModuleFolderForTest(empty.path());
-    clickSynonymizer();
-    vb::setModuleFolderForTest(modules);
+    {
+        const ModuleFolderForTest modules(empty.path());
+        clickSynonymizer();
+    }
     ASSERT_EQ(failures.size(), 1);
     EXPECT_EQ(text(failures.first()),
               text(QStringLiteral("Cannot load the web browser: verbalon-webview.so not found in ") + empty.path() + u'.'));
