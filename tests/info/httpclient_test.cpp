@@ -3,6 +3,8 @@
 #include "info/scriptedserver.h"
 #include "info/updatecheck.h"
 
+#include "common/failuretext.h"
+
 #include <gtest/gtest.h>
 
 #include <QByteArray>
@@ -28,16 +30,6 @@ QByteArray expectedRequest(const QString& host, const QByteArray& cookieLine = {
            "Host: " + host.toLatin1() + "\r\n"
            "Accept: text/html, */*\r\n"
          + kUserAgentLine + cookieLine + "\r\n";
-}
-
-QString failureOf(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const vb::Failure& failure) {
-        return failure.text();
-    }
-    return QStringLiteral("<no failure>");
 }
 
 QString updateFileOn(const QString& host)
@@ -223,7 +215,7 @@ TEST_F(HttpClientTest, FailingAnswersFailWithTheirText)
     for (const FailureCase& c : kFailures) {
         SCOPED_TRACE(c.sentence);
         S server({c.script});
-        EXPECT_EQ(failureOf([&] { get(server); }), c.failure);
+        EXPECT_EQ(failureText([&] { get(server); }), c.failure);
     }
 }
 
@@ -233,20 +225,20 @@ TEST_F(HttpClientTest, AFailedAnswersBodyIsWaitedForOnlyBriefly)
 {
     client.setLimits({2000ms, 24h, 1000ms});
     S server({{S::read(), S::send("HTTP/1.1 503 Service Unavailable\r\nTransfer-Encoding: chunked\r\n\r\n"), S::hold()}});
-    EXPECT_EQ(failureOf([&] { get(server); }), QStringLiteral("Read Timeout"));
+    EXPECT_EQ(failureText([&] { get(server); }), QStringLiteral("Read Timeout"));
 }
 
 TEST_F(HttpClientTest, ARefusedConnectionFailsWithTheSocketError)
 {
     const RefusingPort port;
-    EXPECT_EQ(failureOf([&] { client.get(updateFileOn(port.host())); }),
+    EXPECT_EQ(failureText([&] { client.get(updateFileOn(port.host())); }),
               QStringLiteral("Socket Error # 10061\r\nConnection refused."));
 }
 
 TEST_F(HttpClientTest, AConnectionThatGetsNoAnswerTimesOut)
 {
     const FullListener listener;
-    EXPECT_EQ(failureOf([&] { client.get(updateFileOn(listener.host())); }),
+    EXPECT_EQ(failureText([&] { client.get(updateFileOn(listener.host())); }),
               QStringLiteral("Socket Error # 10060\r\nConnection timed out."));
 }
 
@@ -277,7 +269,7 @@ TEST_F(HttpClientTest, TheCheckAfterARedirectStartsOnANewConnection)
 {
     S server({{S::read(), S::send("HTTP/1.1 302 Found\r\nLocation: /x\r\nContent-Length: 40\r\n\r\n")},
               {S::read(), S::send("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok")}});
-    EXPECT_EQ(failureOf([&] { get(server); }), QStringLiteral("HTTP/1.1 302 Found"));
+    EXPECT_EQ(failureText([&] { get(server); }), QStringLiteral("HTTP/1.1 302 Found"));
     EXPECT_EQ(get(server), "ok");
     server.stop();
     EXPECT_EQ(server.connections(), 2);
@@ -287,7 +279,7 @@ TEST_F(HttpClientTest, TheCheckAfterAFailedStatusReusesTheConnection)
 {
     S server({{S::read(), S::send("HTTP/1.1 404 Not Found\r\nContent-Length: 4\r\n\r\ngone"),
                S::read(), S::send("HTTP/1.1 200 OK\r\nContent-Length: 4\r\n\r\nback")}});
-    EXPECT_EQ(failureOf([&] { get(server); }), QStringLiteral("HTTP/1.1 404 Not Found"));
+    EXPECT_EQ(failureText([&] { get(server); }), QStringLiteral("HTTP/1.1 404 Not Found"));
     EXPECT_EQ(get(server), "back");
     server.stop();
     EXPECT_EQ(server.connections(), 1);
@@ -301,7 +293,7 @@ TEST_F(HttpClientTest, CookiesSetByAnAnswerAreSentBackWithLaterChecks)
                S::read(), S::send("HTTP/1.1 404 Not Found\r\nSet-Cookie: lang=; Max-Age=0\r\nContent-Length: 0\r\n\r\n"),
                S::read(), S::send("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok")}});
     get(server);
-    failureOf([&] { get(server); });
+    failureText([&] { get(server); });
     get(server);
     server.stop();
     const QList<QByteArray> requests = server.requests();

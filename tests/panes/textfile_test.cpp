@@ -1,6 +1,7 @@
 #include "base/failure.h"
 #include "panes/pane.h"
 #include "panes/textfile.h"
+#include "common/failuretext.h"
 #include "common/fakepane.h" // a pane over a string that counts its whole-text sets
 
 #include <gtest/gtest.h>
@@ -26,16 +27,6 @@ using namespace vb;
 QByteArray bytesOf(const std::string& s)
 {
     return QByteArray(s.data(), qsizetype(s.size()));
-}
-
-QString failureText(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const Failure& failure) {
-        return failure.text();
-    }
-    return QStringLiteral("<no failure>");
 }
 
 class TextFileTest : public ::testing::Test {

@@ -1,6 +1,6 @@
 #include "spelling/thesauruslookup.h"
 
-#include "base/failure.h"
+#include "common/failuretext.h"
 #include "spelling/speller.h"
 #include "tinydictionary.h"
 
@@ -94,28 +94,20 @@ TEST_F(TinyThesaurus, FindsAnInflectedFormByItsStems)
 TEST_F(TinyThesaurus, FailsNamingTheMissingThesaurusOfTheWordsScript)
 {
     Thesaurus thesaurus(dir_.path());
-    try {
-        thesaurus.synonyms(QStringLiteral("house"));
-        ADD_FAILURE() << "no failure";
-    } catch (const vb::Failure& f) {
-        EXPECT_EQ(f.text(), QStringLiteral("No English thesaurus is installed: %1/th_en_US_v2.idx and "
-                                           "%1/th_en_US_v2.dat are missing or cannot be read (Debian package mythes-en-us)")
-                                .arg(dir_.path()));
-    }
+    EXPECT_EQ(failureText([&] { thesaurus.synonyms(QStringLiteral("house")); }),
+              QStringLiteral("No English thesaurus is installed: %1/th_en_US_v2.idx and "
+                             "%1/th_en_US_v2.dat are missing or cannot be read (Debian package mythes-en-us)")
+                  .arg(dir_.path()));
     EXPECT_EQ(thesaurus.synonyms(QStringLiteral("кот")), QStringList{QStringLiteral("котяра")});
 
     QTemporaryDir empty;
     tiny::writeThesaurus(empty.path(), QStringLiteral("th_ru_RU_v2"), {});
     QFile::remove(empty.filePath(QStringLiteral("th_ru_RU_v2.dat")));
     Thesaurus none(empty.path());
-    try {
-        none.synonyms(QStringLiteral("дом"));
-        ADD_FAILURE() << "no failure";
-    } catch (const vb::Failure& f) {
-        EXPECT_EQ(f.text(), QStringLiteral("No Russian thesaurus is installed: %1/th_ru_RU_v2.dat is missing or "
-                                           "cannot be read (Debian package mythes-ru)")
-                                .arg(empty.path()));
-    }
+    EXPECT_EQ(failureText([&] { none.synonyms(QStringLiteral("дом")); }),
+              QStringLiteral("No Russian thesaurus is installed: %1/th_ru_RU_v2.dat is missing or "
+                             "cannot be read (Debian package mythes-ru)")
+                  .arg(empty.path()));
 }
 
 TEST_F(TinyThesaurus, ReadsAThesaurusInTheEncodingItsIndexDeclares)

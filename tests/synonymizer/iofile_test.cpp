@@ -1,6 +1,6 @@
 #include "synonymizer/iofile.h"
 
-#include "base/failure.h"
+#include "common/failuretext.h"
 
 #include <gtest/gtest.h>
 
@@ -114,12 +114,7 @@ TEST(SynonymizerReplaceFile, FailsWithTheSynonymizersTexts)
 {
     QTemporaryDir dir;
     const auto failure = [](const QString& path) {
-        try {
-            replaceFileWith(path, [](OutputFile& f) { f.write("x"); });
-        } catch (const vb::Failure& e) {
-            return e.text();
-        }
-        return QStringLiteral("<no failure>");
+        return failureText([&] { replaceFileWith(path, [](OutputFile& f) { f.write("x"); }); });
     };
     EXPECT_EQ(failure(dir.filePath("nofolder/out.txt")), QStringLiteral("Invalid filename"));
     EXPECT_EQ(failure(dir.path()), QStringLiteral("File access denied"));

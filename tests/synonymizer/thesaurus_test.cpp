@@ -1,6 +1,6 @@
 #include "synonymizer/thesaurus.h"
 
-#include "base/failure.h"
+#include "common/failuretext.h"
 
 #include <gtest/gtest.h>
 
@@ -15,12 +15,7 @@ namespace {
 // The failure text of parsing `bytes`, or "<no failure>".
 QString parseFailure(const QByteArray& bytes)
 {
-    try {
-        parseThesaurus(bytes);
-    } catch (const vb::Failure& failure) {
-        return failure.text();
-    }
-    return QStringLiteral("<no failure>");
+    return failureText([&] { parseThesaurus(bytes); });
 }
 
 TEST(SynonymizerThesaurus, SynonymEntriesBecomeGroupsAndOtherKindsAreLeftOut)
