@@ -3,6 +3,7 @@
 #include "search/finddialog.h"
 #include "search/replacedialog.h"
 
+#include <QAbstractButton>
 #include <QClipboard>
 #include <QScreen>
 #include <QScrollBar>
@@ -235,6 +236,68 @@ TEST_F(SearchWindows, AFoundOccurrenceIsScrolledIntoView)
     EXPECT_EQ(selected(Form1->Memo1), QStringLiteral("цель"));
     EXPECT_GT(Form1->Memo1->verticalScrollBar()->value(), 0);
     EXPECT_TRUE(Form1->Memo1->viewport()->rect().contains(Form1->Memo1->cursorRect().center()));
+}
+
+// Each box and button of the dialogs reaches the search, set with the mouse as a user would.
+TEST_F(SearchWindows, TheDialogsBoxesAndDirectionReachTheSearch)
+{
+    // Clicks the box when it does not already show `on`.
+    const auto setBox = [](QAbstractButton* box, bool on) {
+        if (box->isChecked() != on)
+            QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(4, box->height() / 2));
+        ASSERT_EQ(box->isChecked(), on);
+    };
+    const struct {
+        const char* sentence;
+        QString text;
+        qsizetype caret;
+        bool wholeWord, matchCase, up;
+        qsizetype foundAt; // -1: nothing found, the caret stays
+    } finds[] = {
+        {"without a box the first spelling in any case is found", "Foo foo", 0, false, false, false, 0},
+        {"with match case only the same case is found", "Foo foo", 0, false, true, false, 4},
+        {"with whole word a part of a longer word is passed over", "foobar foo", 0, true, false, false, 7},
+        {"downwards from the end nothing is found", "foo foo", 7, false, false, false, -1},
+        {"upwards from the end the last one is found", "foo foo", 7, false, false, true, 4},
+    };
+    vb::FindDialog* f = openFind();
+    typeText(f->editFind, QStringLiteral("foo"));
+    for (const auto& c : finds) {
+        SCOPED_TRACE(c.sentence);
+        setPanes(c.text, QString());
+        Form1->Memo1->setSelStart(c.caret);
+        Form1->Memo2->setSelStart(0);
+        setBox(f->checkWholeWord, c.wholeWord);
+        setBox(f->checkMatchCase, c.matchCase);
+        QTest::mouseClick(c.up ? f->radioUp : f->radioDown, Qt::LeftButton, {}, QPoint(4, 10));
+        QTest::mouseClick(f->buttonFindNext, Qt::LeftButton);
+        EXPECT_EQ(Form1->Memo1->selStart(), c.foundAt < 0 ? c.caret : c.foundAt);
+        EXPECT_EQ(selected(Form1->Memo1), c.foundAt < 0 ? QString() : c.text.mid(c.foundAt, 3));
+    }
+    f->buttonCancel->click();
+
+    const struct {
+        const char* sentence;
+        QString text;
+        bool wholeWord, matchCase;
+        QString replaced;
+    } replaces[] = {
+        {"without a box every spelling is replaced", "Foo foo foobar", false, false, "x x xbar"},
+        {"with match case only the same case", "Foo foo foobar", false, true, "Foo x xbar"},
+        {"with whole word only whole words", "Foo foo foobar", true, false, "x x foobar"},
+    };
+    vb::ReplaceDialog* r = openReplace();
+    typeText(r->editFind, QStringLiteral("foo"));
+    typeText(r->editReplace, QStringLiteral("x"));
+    for (const auto& c : replaces) {
+        SCOPED_TRACE(c.sentence);
+        setPanes(c.text, QString());
+        setBox(r->checkWholeWord, c.wholeWord);
+        setBox(r->checkMatchCase, c.matchCase);
+        QTest::mouseClick(r->buttonReplaceAll, Qt::LeftButton);
+        EXPECT_EQ(Form1->Memo1->text(), c.replaced);
+    }
+    EXPECT_TRUE(failures.isEmpty());
 }
 
 TEST_F(SearchWindows, ReplaceAllUsesTheReplaceDialogsChoicesAndCannotBeUndone)
