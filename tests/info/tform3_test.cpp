@@ -1,4 +1,5 @@
 #include "common/windowset_fixture.h"
+#include "common/mappedlibrary.h"
 
 #include "common/modulefolder.h"
 
@@ -180,6 +181,18 @@ TEST_F(UpdateWindow, ChecksKeepTheirConnectionAndCookies)
     EXPECT_EQ(server.connections(), 1);
     ASSERT_EQ(server.requests().size(), 2);
     EXPECT_TRUE(server.requests()[1].endsWith("Cookie: seen=1\r\n\r\n"));
+}
+
+// This test program links no HTTP library: libcurl can come only with the HTTP module.
+TEST_F(UpdateWindow, LibcurlComesWithTheHttpModuleAtTheFirstCheckNotAtStartUp)
+{
+    EXPECT_FALSE(mappedLibrary("libcurl"));
+    EXPECT_FALSE(mappedLibrary("verbalon-http.so"));
+    checkWith("2.0.1");
+    EXPECT_TRUE(failures.isEmpty()) << failures.join(u'\n').toStdString();
+    EXPECT_EQ(Form3->memo3->text(), QStringLiteral("2.0.1"));
+    EXPECT_TRUE(mappedLibrary("libcurl"));
+    EXPECT_TRUE(mappedLibrary("verbalon-http.so"));
 }
 
 TEST_F(UpdateWindow, WithoutAWorkingHttpModuleACheckFailsAndChangesNothingAndTheNextTriesAgain)

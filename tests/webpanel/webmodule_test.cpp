@@ -1,6 +1,7 @@
 // The web panel in a process set up as the program's: this test links no part of the web
 // engine, so the engine can come only from the web view module.
 #include "common/windowset_fixture.h"
+#include "common/mappedlibrary.h"
 
 #include "localsite.h"
 #include "webpanel/tform2.h"
@@ -14,20 +15,12 @@ namespace {
 
 constexpr int kLoadLimitMs = 60000;
 
-// Whether a library whose file name contains `name` is mapped into this process.
-bool loaded(const char* name)
-{
-    QFile maps(QStringLiteral("/proc/self/maps"));
-    EXPECT_TRUE(maps.open(QIODevice::ReadOnly));
-    return maps.readAll().contains(name);
-}
-
 using WebModule = WindowSetTest;
 
 TEST_F(WebModule, TheWebEngineAndItsOpenGLSharingComeAtTheFirstNavigationNotAtStartUp)
 {
-    EXPECT_FALSE(loaded("libQt6WebEngineCore"));
-    EXPECT_FALSE(loaded("verbalon-webview.so"));
+    EXPECT_FALSE(mappedLibrary("libQt6WebEngineCore"));
+    EXPECT_FALSE(mappedLibrary("verbalon-webview.so"));
     EXPECT_EQ(QOpenGLContext::globalShareContext(), nullptr);
     EXPECT_FALSE(QCoreApplication::testAttribute(Qt::AA_ShareOpenGLContexts));
 
@@ -42,8 +35,8 @@ TEST_F(WebModule, TheWebEngineAndItsOpenGLSharingComeAtTheFirstNavigationNotAtSt
     EXPECT_EQ(finished.first().first().toBool(), true);
     EXPECT_TRUE(failures.isEmpty()) << failures.join(u'\n').toStdString();
 
-    EXPECT_TRUE(loaded("libQt6WebEngineCore"));
-    EXPECT_TRUE(loaded("verbalon-webview.so"));
+    EXPECT_TRUE(mappedLibrary("libQt6WebEngineCore"));
+    EXPECT_TRUE(mappedLibrary("verbalon-webview.so"));
     EXPECT_NE(QOpenGLContext::globalShareContext(), nullptr);
     EXPECT_TRUE(QCoreApplication::testAttribute(Qt::AA_ShareOpenGLContexts));
     ASSERT_NE(Form2->webView(), nullptr);
