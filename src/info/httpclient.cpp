@@ -423,11 +423,6 @@ QByteArray HttpClient::get(const QString& url)
     return session_->get(QUrl(url), limits_);
 }
 
-const HttpLimits& HttpClient::limits() const
-{
-    return limits_;
-}
-
 void HttpClient::setLimits(const HttpLimits& limits)
 {
     limits_ = limits;

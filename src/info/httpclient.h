@@ -39,7 +39,6 @@ public:
     // Throws vb::Failure with the failure text. libcurl is set up at the first call.
     QByteArray get(const QString& url) override;
 
-    const HttpLimits& limits() const override;
     // Tests make the limits short.
     void setLimits(const HttpLimits& limits) override;
 

@@ -25,7 +25,6 @@ public:
     virtual ~HttpGetter() = default;
     // The body of the answer to GET `url`; throws vb::Failure with the failure text.
     virtual QByteArray get(const QString& url) = 0;
-    virtual const HttpLimits& limits() const = 0;
     virtual void setLimits(const HttpLimits& limits) = 0;
 };
 

@@ -16,7 +16,6 @@ public:
     ~ModuleHttpClient() override;
 
     QByteArray get(const QString& url) override;
-    const HttpLimits& limits() const override { return limits_; }
     void setLimits(const HttpLimits& limits) override;
 
 private:

@@ -35,14 +35,8 @@ public:
     virtual void replaceSelection(const QString& text) = 0;
     // Replaces `length` characters from `start` by `text` in one change that cannot be undone:
     // afterwards the pane has nothing to undo. The caret stands right after the inserted text,
-    // scrolled into view. Find and replace make their replacements with it. By default a
-    // replacement of the selection, for panes without undo.
-    virtual void replaceForGood(qsizetype start, qsizetype length, const QString& text)
-    {
-        setSelStart(start);
-        setSelLength(length);
-        replaceSelection(text);
-    }
+    // scrolled into view. Find and replace make their replacements with it.
+    virtual void replaceForGood(qsizetype start, qsizetype length, const QString& text) = 0;
     // Replaces the whole text: caret at the start, nothing selected, first line in view,
     // nothing to undo afterwards.
     virtual void setWholeText(const QString& text) = 0;

@@ -57,8 +57,8 @@ bool holdsDigit(QStringView word)
     return false;
 }
 
-} // namespace
-
+// The e-mail and web addresses in a text ("name@host.ru", "https://…", "www.…", and host
+// names under a few common top-level domains such as "vk.com" or "сайт.рф").
 std::vector<Span> addressSpans(QStringView text)
 {
     std::vector<Span> spans;
@@ -71,6 +71,8 @@ std::vector<Span> addressSpans(QStringView text)
     }
     return spans;
 }
+
+} // namespace
 
 void forEachCheckedWord(QStringView text, const std::function<bool(Span)>& word)
 {

@@ -23,8 +23,4 @@ void forEachCheckedWord(QStringView text, const std::function<bool(Span)>& word)
 // The same, collected.
 std::vector<Span> checkedWords(QStringView text);
 
-// The e-mail and web addresses in a text ("name@host.ru", "https://…", "www.…", and host
-// names under a few common top-level domains such as "vk.com" or "сайт.рф").
-std::vector<Span> addressSpans(QStringView text);
-
 } // namespace vb::spell
