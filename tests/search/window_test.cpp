@@ -16,7 +16,7 @@ protected:
     static void activate(QWidget* window)
     {
         window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitFor([window] { return window->isActiveWindow(); }));
+        ASSERT_TRUE(waitUntilActive(window));
     }
     // Types into a pane of the main window after activating it, as a user going back to it.
     void typeIntoPane(vb::PaneEdit* pane, const QString& text)
