@@ -1,3 +1,4 @@
+#include "common/qstringprint.h"
 #include "common/windowset_fixture.h"
 
 #include "info/tform3.h"
@@ -27,8 +28,6 @@
 #include <ostream>
 #include <vector>
 
-// Failure messages show texts as text.
-static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace {
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/fakepane.h"
+#include "common/qstringprint.h"
 
 #include <QString>
 
@@ -42,10 +43,3 @@ inline QString marked(const char* utf8)
     return QString::fromUtf8(utf8);
 }
 
-#include <ostream>
-
-// Failure messages show texts as text.
-inline void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
