@@ -10,7 +10,7 @@ packages=(
   libcurl4-openssl-dev
   libhunspell-dev hunspell-ru hunspell-en-us libmythes-dev mythes-ru
   libstemmer-dev
-  fonts-liberation
+  fonts-liberation libfontconfig-dev
   libgtest-dev libbenchmark-dev hyperfine
   xvfb xauth
   clang libclang-rt-14-dev llvm

@@ -3,6 +3,10 @@
 #include "widgets/appearance.h"
 #include "widgets/failurebox.h"
 
+#include <fontconfig/fontconfig.h>
+
+#include <system_error>
+
 namespace vb {
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv)
@@ -15,6 +19,26 @@ bool Application::notify(QObject* receiver, QEvent* event)
     bool result = false;
     runGuarded([&] { result = QApplication::notify(receiver, event); });
     return result;
+}
+
+FontConfigurationReading::FontConfigurationReading()
+{
+    try {
+        thread_ = std::thread([] { FcInit(); });
+    } catch (const std::system_error&) {
+        // No thread: fontconfig reads its configuration when Qt first needs it.
+    }
+}
+
+FontConfigurationReading::~FontConfigurationReading()
+{
+    finish();
+}
+
+void FontConfigurationReading::finish()
+{
+    if (thread_.joinable())
+        thread_.join();
 }
 
 } // namespace vb

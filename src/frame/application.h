@@ -2,6 +2,8 @@
 
 #include <QApplication>
 
+#include <thread>
+
 namespace vb {
 
 // The program's application object: its title, icon, font and style, and the backstop that
@@ -11,6 +13,23 @@ class Application : public QApplication {
 public:
     Application(int& argc, char** argv);
     bool notify(QObject* receiver, QEvent* event) override;
+};
+
+// Reads the system's font configuration on another thread. Fontconfig loads its configuration
+// files and font caches at first use, several milliseconds that the first widget to measure
+// text would wait for; made before the application object, the reading overlaps with the
+// application's set-up and its connection to the display. finish() waits for the reading (the
+// destructor does too); fontconfig itself keeps a use from another thread meanwhile safe.
+class FontConfigurationReading {
+public:
+    FontConfigurationReading();
+    ~FontConfigurationReading();
+    FontConfigurationReading(const FontConfigurationReading&) = delete;
+    FontConfigurationReading& operator=(const FontConfigurationReading&) = delete;
+    void finish();
+
+private:
+    std::thread thread_;
 };
 
 } // namespace vb

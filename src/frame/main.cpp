@@ -33,7 +33,9 @@ protected:
 int main(int argc, char** argv)
 {
     vb::disableWebSandboxForRoot();
+    vb::FontConfigurationReading fontConfiguration;
     vb::Application app(argc, argv);
+    fontConfiguration.finish();
 
     QCommandLineParser options;
     options.setApplicationDescription(QStringLiteral("Вербалон: a source text and its rewrite side by side."));
