@@ -328,8 +328,9 @@ TEST_F(MainWindow, CheckerListCompletesPicksAndMovesWithTheArrowKeys)
             Form1->Memo1->setFocus();
         EXPECT_EQ(box->text(), QString::fromUtf16(c.text));
         EXPECT_EQ(Form7->isVisible(), c.spellingWindowShown);
-        if (c.selected)
+        if (c.selected) {
             EXPECT_EQ(box->lineEdit()->selectedText(), QString::fromUtf16(c.selected));
+        }
     }
 }
 
