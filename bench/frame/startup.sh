@@ -28,12 +28,14 @@ fi
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# The program reads data/Voc.txt from its working folder: a small dictionary, unless a folder
+# is given; then the program is also timed with the small one, which shows what the given
+# dictionary itself costs.
+mkdir "$work/data"
+printf '%s\r\n' 'большой|крупный|огромный' 'быстрый|скорый' 'текст|статья' >"$work/data/Voc.txt"
 if [ -n "$folder" ]; then
     cd "$folder"
 else
-    # The program reads data/Voc.txt from its working folder: a small dictionary will do.
-    mkdir "$work/data"
-    printf '%s\r\n' 'большой|крупный|огромный' 'быстрый|скорый' 'текст|статья' >"$work/data/Voc.txt"
     cd "$work"
 fi
 
@@ -59,26 +61,30 @@ if command -v hyperfine >/dev/null 2>&1; then
     while [ $((round * 5)) -lt "$runs" ]; do
         hyperfine --warmup 1 --runs 5 -N --export-json "$work/round$round.json" \
             -n bare "$bare" -n verbalon "env VERBALON_QUIT_AFTER_SHOW=1 $verbalon" \
-            -n sized "env BARE_WINDOW_LIKE_MAIN=1 $bare" >/dev/null 2>&1
+            -n sized "env BARE_WINDOW_LIKE_MAIN=1 $bare" \
+            ${folder:+-n small "env -C $work VERBALON_QUIT_AFTER_SHOW=1 $verbalon"} >/dev/null 2>&1
         round=$((round + 1))
     done
     set -- $(python3 - "$work"/round*.json <<'PY'
 import json, statistics, sys
-times = [[], [], []]
+times = [[], [], [], []]
 for name in sys.argv[1:]:
     for i, result in enumerate(json.load(open(name))['results']):
         times[i] += result['times']
-print(' '.join('%.1f' % (statistics.median(t) * 1000) for t in times))
+print(' '.join('%.1f' % (statistics.median(t) * 1000) for t in times if t))
 PY
 )
     bare_ms=$1
     verbalon_ms=$2
     sized_ms=$3
+    small_ms=${4:-}
     runs=$((round * 5))
 else
     bare_ms=$(mean_ms "$bare")
     verbalon_ms=$(mean_ms env VERBALON_QUIT_AFTER_SHOW=1 "$verbalon")
     sized_ms=$(mean_ms env BARE_WINDOW_LIKE_MAIN=1 "$bare")
+    small_ms=
+    [ -z "$folder" ] || small_ms=$(mean_ms env -C "$work" VERBALON_QUIT_AFTER_SHOW=1 "$verbalon")
 fi
 echo "platform: ${QT_QPA_PLATFORM:-xcb} (DISPLAY=${DISPLAY:-none}), $runs runs each"
 dictionary=$(find data -maxdepth 1 -iname voc.txt 2>/dev/null | head -n 1)
@@ -89,3 +95,6 @@ awk -v v="$verbalon_ms" -v b="$bare_ms" 'BEGIN { printf "ratio verbalon / bare %
 # For comparison only: the same bare program with the main window's size and one line of text,
 # what that size and a first text cost any program.
 awk -v s="$sized_ms" -v b="$bare_ms" -v v="$verbalon_ms" 'BEGIN { printf "bare window of the main window'"'"'s size with a line of text %.1f ms: %.2f x the bare window; verbalon %.2f x it\n", s, s / b, v / s }'
+if [ -n "$small_ms" ]; then
+    awk -v v="$verbalon_ms" -v m="$small_ms" -v b="$bare_ms" 'BEGIN { printf "verbalon with a three-line dictionary %.1f ms (%.2f x the bare window): the given dictionary costs %.2f x that\n", m, m / b, v / m }'
+fi
