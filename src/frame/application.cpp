@@ -24,15 +24,10 @@ bool Application::notify(QObject* receiver, QEvent* event)
 FontConfigurationReading::FontConfigurationReading()
 {
     try {
-        thread_ = std::thread([] { FcInit(); });
+        thread_ = std::jthread([] { FcInit(); });
     } catch (const std::system_error&) {
         // No thread: fontconfig reads its configuration when Qt first needs it.
     }
-}
-
-FontConfigurationReading::~FontConfigurationReading()
-{
-    finish();
 }
 
 void FontConfigurationReading::finish()

@@ -23,13 +23,10 @@ public:
 class FontConfigurationReading {
 public:
     FontConfigurationReading();
-    ~FontConfigurationReading();
-    FontConfigurationReading(const FontConfigurationReading&) = delete;
-    FontConfigurationReading& operator=(const FontConfigurationReading&) = delete;
     void finish();
 
 private:
-    std::thread thread_;
+    std::jthread thread_;
 };
 
 } // namespace vb
