@@ -2,12 +2,12 @@
 
 #include "base/version.h"
 #include "widgets/accessibility.h"
+#include "widgets/programstyle.h"
 
 #include <QApplication>
 #include <QFont>
 #include <QIcon>
 #include <QLibraryInfo>
-#include <QStyleFactory>
 #include <QTranslator>
 
 namespace vb {
@@ -26,7 +26,7 @@ void setUpApplication(QApplication& app)
     // No display name: the platform would append it to every window's caption.
     app.setApplicationVersion(QLatin1String(kVersion));
     app.setWindowIcon(programIcon());
-    app.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    app.setStyle(new ProgramStyle);
     // The layouts are drawn for a narrow sans font 11 pixels high.
     QFont font(QStringLiteral("Liberation Sans"));
     font.setPixelSize(11);
