@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QStyleOption>
 
+#include <algorithm>
 #include <cmath>
 
 namespace vb {
@@ -37,9 +38,9 @@ void ProgramStyle::drawComplexControl(ComplexControl control, const QStyleOption
         bandPainter.translate(-r.left(), -top);
         QProxyStyle::drawComplexControl(control, option, &bandPainter, widget);
         bandPainter.end();
-        // The last band is cut at the control's bottom.
-        painter->drawImage(QRect(r.left(), top, r.width(), std::min(band, r.bottom() + 1 - top)), image,
-                           QRect(0, 0, image.width(), static_cast<int>(std::min(band, r.bottom() + 1 - top) * ratio)));
+        const int rows = std::min(band, r.bottom() + 1 - top); // the last band ends at the control's bottom
+        painter->drawImage(QRect(r.left(), top, r.width(), rows), image,
+                           QRect(0, 0, image.width(), static_cast<int>(rows * ratio)));
     }
 }
 
