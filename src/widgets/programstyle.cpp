@@ -17,10 +17,13 @@ void ProgramStyle::drawComplexControl(ComplexControl control, const QStyleOption
 {
     const QRect& r = option->rect;
     const double ratio = painter->device() ? painter->device()->devicePixelRatio() : 1.0;
-    // Bands only where their pixels fall on the device's own: a whole pixel ratio and a world
-    // transform that at most moves.
+    // Bands only where their pixels fall on the device's own (a whole pixel ratio and a world
+    // transform that at most moves) and where copying a finished band blends as painting in place
+    // would (fully opaque painting over what is there).
     const bool banded = control == CC_ScrollBar && ratio == std::floor(ratio) && ratio >= 1.0 &&
                         painter->worldTransform().type() <= QTransform::TxTranslate &&
+                        painter->opacity() == 1.0 &&
+                        painter->compositionMode() == QPainter::CompositionMode_SourceOver &&
                         r.height() * ratio > kBandRows;
     if (!banded) {
         QProxyStyle::drawComplexControl(control, option, painter, widget);

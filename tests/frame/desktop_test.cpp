@@ -40,6 +40,7 @@ struct ScrollBarCase {
     QStyle::State state;
     QStyle::SubControls active; // under the mouse or pressed
     double pixelRatio;
+    double opacity = 1.0; // of the painter
 };
 
 class ScrollBar : public QScrollBar {
@@ -65,6 +66,7 @@ QImage paintedScrollBar(QStyle* style, const ScrollBarCase& c)
     image.setDevicePixelRatio(c.pixelRatio);
     image.fill(QColor(200, 40, 90));
     QPainter painter(&image);
+    painter.setOpacity(c.opacity);
     style->drawComplexControl(QStyle::CC_ScrollBar, &option, &painter, &bar);
     return image;
 }
@@ -85,6 +87,7 @@ const ScrollBarCase kScrollBars[] = {
     {"a scroll bar shorter than a band", 60, 100, 0, kEnabled, {}, 1.0},
     {"a scroll bar on a screen of twice the pixel density", 301, 100, 30, kEnabled, {}, 2.0},
     {"a scroll bar on a screen of one and a half times the pixel density", 301, 100, 70, kEnabled, {}, 1.5},
+    {"a scroll bar painted half transparent", 400, 100, 60, kEnabled, {}, 1.0, 0.5},
 };
 
 } // namespace
