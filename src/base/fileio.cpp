@@ -1,5 +1,7 @@
 #include "base/fileio.h"
 
+#include "base/pages.h"
+
 #include <QFile>
 #include <QRandomGenerator>
 
@@ -8,7 +10,6 @@
 #include <climits>
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,29 +23,18 @@ ssize_t systemWrite(int fd, const void* data, size_t size)
     return ::write(fd, data, size);
 }
 
-// Makes the whole pages of [from, to) in a read buffer present before a read fills them, and
-// returns how far the buffer is now present. A read into fresh memory otherwise stops at each
-// page for a page fault, which costs more than the copy; on some virtual machines ten times
+// Makes the part [from, to) of a read buffer present before a read fills it (makePagesPresent),
+// and returns how far the buffer is now present. A read into fresh memory otherwise stops at
+// each page for a page fault, which costs more than the copy; on some virtual machines ten times
 // more than making the pages present in one call (measured: 10 µs against 0.7 µs a page, and a
-// 2 MB dictionary read in 2.8 ms instead of 5.7). Only a hint: where the kernel refuses it, the
-// read faults the pages in itself. Small reads are left alone.
+// 2 MB dictionary read in 2.8 ms instead of 5.7). Small reads are left alone.
 qsizetype makePresent(char* buffer, qsizetype from, qsizetype to)
 {
-#ifdef MADV_POPULATE_WRITE
     constexpr qsizetype kWorthIt = 256 * 1024;
     if (to - from < kWorthIt)
         return from;
-    const auto page = std::uintptr_t(::sysconf(_SC_PAGESIZE));
-    const auto first = (std::uintptr_t(buffer + from) + page - 1) & ~(page - 1);
-    const auto end = std::uintptr_t(buffer + to) & ~(page - 1);
-    if (end > first)
-        ::madvise(reinterpret_cast<void*>(first), end - first, MADV_POPULATE_WRITE);
+    makePagesPresent(buffer + from, size_t(to - from));
     return to;
-#else
-    (void)buffer;
-    (void)to;
-    return from;
-#endif
 }
 
 int openRetrying(const QByteArray& path, int flags, mode_t mode = 0)

@@ -1,5 +1,7 @@
 #include "widgets/windowlook.h"
 
+#include "base/pages.h"
+
 #include <QApplication>
 #include <QBackingStore>
 #include <QEvent>
@@ -11,11 +13,7 @@
 #include <QWidget>
 #include <QWindow>
 
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cstdint>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -170,14 +168,14 @@ namespace {
 // Faults in the memory of a window's backing store on another thread while the window is being
 // mapped, so that its first paint does not stop at every page it touches for the first time
 // (on some machines a few milliseconds per megabyte, and the main window's store is 3.4 MB).
-// MADV_POPULATE_WRITE makes the pages present without writing to them, so it may overlap with
-// painting; the thread is joined after the first paint or with the window.
+// Making the pages present does not write to them, so it may overlap with painting; the thread
+// is joined after the first paint or with the window.
 class BackingStoreFaultIn : public QObject {
 public:
     BackingStoreFaultIn(QWidget* window, void* start, size_t length) : QObject(window)
     {
         try {
-            thread_ = std::thread([start, length] { ::madvise(start, length, MADV_POPULATE_WRITE); });
+            thread_ = std::thread([start, length] { makePagesPresent(start, length); });
         } catch (const std::system_error&) {
             return; // no thread: the first paint faults the pages in itself
         }
@@ -213,10 +211,7 @@ void faultInBackingStore(QWidget* w)
     const auto* image = dynamic_cast<const QImage*>(store->paintDevice());
     if (!image || image->isNull())
         return;
-    const auto page = std::uintptr_t(::sysconf(_SC_PAGESIZE));
-    const auto first = std::uintptr_t(image->constBits());
-    const auto start = first & ~(page - 1);
-    new BackingStoreFaultIn(w, reinterpret_cast<void*>(start), size_t(first + image->sizeInBytes() - start));
+    new BackingStoreFaultIn(w, const_cast<uchar*>(image->constBits()), size_t(image->sizeInBytes()));
 }
 
 } // namespace
