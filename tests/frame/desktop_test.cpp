@@ -41,6 +41,7 @@ struct ScrollBarCase {
     QStyle::SubControls active; // under the mouse or pressed
     double pixelRatio;
     double opacity = 1.0; // of the painter
+    QPainter::CompositionMode composition = QPainter::CompositionMode_SourceOver; // of the painter
 };
 
 class ScrollBar : public QScrollBar {
@@ -67,6 +68,7 @@ QImage paintedScrollBar(QStyle* style, const ScrollBarCase& c)
     image.fill(QColor(200, 40, 90));
     QPainter painter(&image);
     painter.setOpacity(c.opacity);
+    painter.setCompositionMode(c.composition);
     style->drawComplexControl(QStyle::CC_ScrollBar, &option, &painter, &bar);
     return image;
 }
@@ -88,6 +90,8 @@ const ScrollBarCase kScrollBars[] = {
     {"a scroll bar on a screen of twice the pixel density", 301, 100, 30, kEnabled, {}, 2.0},
     {"a scroll bar on a screen of one and a half times the pixel density", 301, 100, 70, kEnabled, {}, 1.5},
     {"a scroll bar painted half transparent", 400, 100, 60, kEnabled, {}, 1.0, 0.5},
+    {"a scroll bar multiplied into what is under it", 400, 100, 60, kEnabled, {}, 1.0, 1.0,
+     QPainter::CompositionMode_Multiply},
 };
 
 } // namespace
