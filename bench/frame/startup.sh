@@ -22,8 +22,13 @@ for program in "$verbalon" "$bare"; do
 done
 
 # Both programs in one display session, so the display's own start-up is outside the timing.
+# An X server resets itself whenever its last client leaves, and the next client waits for that
+# reset: on a display of its own each run would also pay the previous run's reset (60 ms on a
+# slow machine, the same for both programs, so the ratio would look better than it is). A
+# user's display has other clients and never resets between two programs; -noreset does the
+# same here.
 if [ -z "${DISPLAY:-}" ] && [ "${QT_QPA_PLATFORM:-}" != offscreen ]; then
-    exec xvfb-run -a "$self" "$build" "$runs" "$folder"
+    exec xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" "$self" "$build" "$runs" "$folder"
 fi
 
 work=$(mktemp -d)
