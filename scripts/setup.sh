@@ -12,7 +12,7 @@ packages=(
   libstemmer-dev
   fonts-liberation libfontconfig-dev
   libgtest-dev libbenchmark-dev hyperfine
-  xvfb xauth
+  xvfb xauth libxcb1-dev
   clang libclang-rt-14-dev llvm
   dpkg-dev desktop-file-utils appstream
   x11-utils x11-apps netpbm

@@ -1,6 +1,7 @@
 #!/bin/sh
-# Start-up: time from process start to the main window's first paint, `verbalon` against a bare
-# Qt Widgets program that shows one empty window, side by side under the same display.
+# Start-up: time from process start to the main window's first frame on the display, `verbalon`
+# against a bare Qt Widgets program that shows one empty window, side by side under the same
+# display. Both end as soon as the display has handled their first frame (vb::endOnFirstFrame).
 # Builds nothing. Usage: bench/frame/startup.sh <build folder> [runs] [working folder]
 # The working folder is where `verbalon` starts: it reads data/Voc.txt there at start-up. Without
 # one, a temporary folder with a three-line dictionary is used. With the default dictionary:

@@ -8,27 +8,11 @@
 #include "panes/textfile.h"
 #include "webpanel/webengineprocess.h"
 #include "widgets/failurebox.h"
+#include "widgets/firstframe.h"
 #include "widgets/windowlook.h"
 
 #include <QCommandLineParser>
 #include <QDir>
-#include <QEvent>
-
-namespace {
-
-// A measuring aid for the start-up benchmark (bench/frame/startup.sh): with
-// VERBALON_QUIT_AFTER_SHOW=1 the program ends as soon as the main window is first painted.
-class QuitOnFirstPaint : public QObject {
-protected:
-    bool eventFilter(QObject* watched, QEvent* e) override
-    {
-        if (e->type() == QEvent::Paint || e->type() == QEvent::Expose)
-            QCoreApplication::quit();
-        return QObject::eventFilter(watched, e);
-    }
-};
-
-} // namespace
 
 int main(int argc, char** argv)
 {
@@ -67,9 +51,11 @@ int main(int argc, char** argv)
         vb::runGuarded([&] { vb::paneLoad(*Form1->Memo1, files[0]); });
     if (files.size() > 1)
         vb::runGuarded([&] { vb::paneLoad(*Form1->Memo2, files[1]); });
-    QuitOnFirstPaint quitOnFirstPaint;
+    // A measuring aid for the start-up benchmark (bench/frame/startup.sh): with
+    // VERBALON_QUIT_AFTER_SHOW=1 the program ends as soon as the main window's first frame is
+    // on the display.
     if (qEnvironmentVariableIntValue("VERBALON_QUIT_AFTER_SHOW") == 1)
-        Form1->installEventFilter(&quitOnFirstPaint);
+        vb::endOnFirstFrame(*Form1);
     vb::showWindow(Form1);
     const int code = app.exec();
     vb::destroyWindowSet();
