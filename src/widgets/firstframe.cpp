@@ -23,8 +23,8 @@ public:
         // the display, within the event that sends this paint; a queued call runs after it.
         // Neither quit() nor exit() would do: quit() closes the windows, and the frame with
         // them, before the paint is handed on, and exit() would time the program's shutdown.
-        if (e->type() == QEvent::Paint && !ending_) {
-            ending_ = true;
+        if (e->type() == QEvent::Paint) {
+            watched->removeEventFilter(this);
             QMetaObject::invokeMethod(this, &EndOnFirstFrame::end, Qt::QueuedConnection);
         }
         return QObject::eventFilter(watched, e);
@@ -41,8 +41,6 @@ private:
             std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
         std::_Exit(0);
     }
-
-    bool ending_ = false;
 };
 
 } // namespace
