@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Starts the real program under Xvfb with a short Russian text in each pane, checks that its
 # main window appears with its title and client size, takes a screenshot of it, and ends the
-# program with SIGTERM, which must end it with exit code 0. A smoke test in CI, and the source
-# of the README's picture:
+# program with SIGTERM, which must end it with exit code 0; then checks that the start-up
+# benchmark's measuring aid ends the program by itself on this display. A smoke test in CI, and
+# the source of the README's picture:
 #   scripts/screenshot.sh BUILD_FOLDER [OUTPUT.png]   (default output: docs/screenshot.png)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -75,6 +76,14 @@ status=0
 wait "$pid" || status=$?
 if [ "$status" -ne 0 ]; then
   echo "the program ended with code $status on SIGTERM; expected 0" >&2
+  exit 1
+fi
+# The start-up benchmark's measuring aid ends the program by itself once its first frame is on
+# this display (a request answered by the display), with 0.
+status=0
+(cd "$work" && VERBALON_QUIT_AFTER_SHOW=1 timeout 60 "$program") || status=$?
+if [ "$status" -ne 0 ]; then
+  echo "with VERBALON_QUIT_AFTER_SHOW=1 the program ended with code $status; expected 0 after its first frame" >&2
   exit 1
 fi
 echo "main window \"$title\" at 1064 × 801 below its menu bar; screenshot in $out; ended with 0"
