@@ -23,7 +23,11 @@ TfrSpellCheck::TfrSpellCheck(QWidget* parent) : QDialog(parent)
     }
 
     using vb::guarded;
-    connect(lbSuggestions, &QListWidget::currentRowChanged, this, guarded([this] { lbSuggestionsClick(); }));
+    // A click changes the current row before it selects the item, so the list's current row is
+    // no sign of a choice yet; its selection is. A click on the item already chosen copies it
+    // again (the user may have edited the field meanwhile).
+    connect(lbSuggestions, &QListWidget::itemSelectionChanged, this, guarded([this] { lbSuggestionsClick(); }));
+    connect(lbSuggestions, &QListWidget::itemClicked, this, guarded([this] { lbSuggestionsClick(); }));
     connect(BitBtn1, &QPushButton::clicked, this, guarded([this] { BitBtn1Click(); }));
     connect(BitBtn2, &QPushButton::clicked, this, guarded([this] { BitBtn2Click(); }));
     connect(BitBtn3, &QPushButton::clicked, this, guarded([this] { BitBtn3Click(); }));
@@ -45,8 +49,8 @@ int TfrSpellCheck::showModal(vb::spell::FollowedOffset* follow)
 
 void TfrSpellCheck::lbSuggestionsClick()
 {
-    const QListWidgetItem* selected = lbSuggestions->currentItem();
-    edReplaceWith->setText(selected && selected->isSelected() ? selected->text() : QString());
+    const QList<QListWidgetItem*> selected = lbSuggestions->selectedItems();
+    edReplaceWith->setText(selected.isEmpty() ? QString() : selected.constFirst()->text());
 }
 
 void TfrSpellCheck::BitBtn1Click()

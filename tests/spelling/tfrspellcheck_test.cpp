@@ -1,4 +1,5 @@
 // The spelling walk through the real suggestion dialog, driven from the test.
+#include "common/qstringprint.h"
 #include "spellingwindow_fixture.h"
 
 #include <QFile>
@@ -177,6 +178,41 @@ TEST_F(SpellingWalk, ChoosingAnotherSuggestionFillsTheReplacementAndAnEmptyWordR
         QTest::mouseClick(frSpellCheck->BitBtn2, Qt::LeftButton);
     }});
     EXPECT_EQ(Form7->Memo->text(), QStringLiteral("как"));
+}
+
+// A mouse click on a suggestion, as the list's viewport receives it.
+void clickSuggestion(int row)
+{
+    QListWidget* list = frSpellCheck->lbSuggestions;
+    const QRect item = list->visualItemRect(list->item(row));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, item.center());
+}
+
+TEST_F(SpellingWalk, ClickingOrMovingToASuggestionCopiesItIntoTheReplacement)
+{
+    checkInMemo(QStringLiteral("кат"));
+    QStringList replacements;
+    walk({[&] {
+        QListWidget* list = frSpellCheck->lbSuggestions;
+        ASSERT_GE(list->count(), 2) << shown().toStdString();
+        const QString first = list->item(0)->text(), second = list->item(1)->text();
+        replacements.append(frSpellCheck->edReplaceWith->text());
+        clickSuggestion(1);
+        replacements.append(frSpellCheck->edReplaceWith->text());
+        clickSuggestion(0);
+        replacements.append(frSpellCheck->edReplaceWith->text());
+        // The field edited, then the chosen suggestion clicked again: it is copied again.
+        frSpellCheck->edReplaceWith->setText(QStringLiteral("правка"));
+        clickSuggestion(0);
+        replacements.append(frSpellCheck->edReplaceWith->text());
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_Down);
+        replacements.append(frSpellCheck->edReplaceWith->text());
+        QTest::keyClick(list, Qt::Key_Up);
+        replacements.append(frSpellCheck->edReplaceWith->text());
+        EXPECT_EQ(replacements, (QStringList{first, second, first, first, second, first}));
+        frSpellCheck->BitBtn2->click();
+    }});
 }
 
 TEST_F(SpellingWalk, ATextWithoutErrorsShowsNoDialogAndCaptionsItsLastWord)
