@@ -12,15 +12,24 @@ QString number(const std::optional<double>& value, int decimals)
     return value ? QLocale(QLocale::Russian).toString(*value, 'f', decimals) : QStringLiteral("—");
 }
 
-// A fragment in the list: where it starts and its text on one line, cut when long.
-QString fragmentCaption(const vb::meter::TextPosition& at, QStringView text)
+// A fragment in the list: where it starts and its text on one line, cut when long; its whole
+// text is the row's tooltip and what assistive technology reads.
+QListWidgetItem* fragmentItem(const vb::meter::TextPosition& at, QStringView text)
 {
     constexpr qsizetype kShown = 160;
-    QString shown = text.left(kShown).toString();
-    shown.replace(u'\n', u' ');
-    if (text.size() > kShown)
-        shown += u'…';
-    return QStringLiteral("Строка %1, позиция %2: %3").arg(at.line).arg(at.column).arg(shown);
+    const auto caption = [&](QStringView shown) {
+        return QStringLiteral("Строка %1, позиция %2: %3")
+            .arg(at.line)
+            .arg(at.column)
+            .arg(shown.toString().replace(u'\n', u' '));
+    };
+    auto* item = new QListWidgetItem(text.size() > kShown ? caption(text.left(kShown)) + u'…' : caption(text));
+    if (text.size() > kShown) {
+        const QString whole = caption(text);
+        item->setData(Qt::AccessibleTextRole, whole);
+        item->setToolTip(whole);
+    }
+    return item;
 }
 
 } // namespace
@@ -59,7 +68,7 @@ void TFormMeter::measureNow()
     const auto positions = vb::meter::fragmentPositions(rewrite, fragments_);
     for (std::size_t i = 0; i < fragments_.size(); ++i) {
         const vb::meter::Fragment& f = fragments_[i];
-        ListFragments->addItem(fragmentCaption(positions[i], QStringView(rewrite).sliced(f.start, f.length)));
+        ListFragments->addItem(fragmentItem(positions[i], QStringView(rewrite).sliced(f.start, f.length)));
     }
     LabelFragments->setText(QStringLiteral("Совпадающие фрагменты правого окна: %1").arg(fragments_.size()));
     showFigures(r);

@@ -7,20 +7,22 @@
 #include "spelling/thesauruslookup.h"
 #include "widgets/failurebox.h"
 
+#include "widgets/choicelist.h"
+
 #include <QKeyEvent>
-#include <QListWidget>
 
 #include <algorithm>
 
 namespace {
 
 // A list that closes on Escape and on a click elsewhere, as a popup menu does.
-class SynonymList : public QListWidget {
+class SynonymList : public vb::ChoiceList {
 public:
-    explicit SynonymList(QWidget* parent) : QListWidget(parent)
+    explicit SynonymList(QWidget* parent) : vb::ChoiceList(parent)
     {
         setWindowFlags(Qt::Popup);
         setObjectName(QStringLiteral("synonymList"));
+        setAccessibleName(QStringLiteral("Синонимы"));
     }
 
 protected:
@@ -30,7 +32,7 @@ protected:
             hide();
             return;
         }
-        QListWidget::keyPressEvent(e);
+        vb::ChoiceList::keyPressEvent(e);
     }
 };
 

@@ -4,6 +4,7 @@
 #include "meter/tformmeter.h"
 #include "panes/paneedit.h"
 
+#include <QAccessible>
 #include <QMenuBar>
 #include <QScrollBar>
 
@@ -193,6 +194,33 @@ TEST_F(MeterWindow, EnterOnAFragmentChoosesItToo)
     FormMeter->ListFragments->setCurrentRow(0);
     QTest::keyClick(FormMeter->ListFragments, Qt::Key_Return);
     EXPECT_EQ(Form1->Memo2->textCursor().selectedText(), u"Старый рыбак каждое утро выходил в море"_qs);
+}
+
+// A reader gets a long fragment's whole text, which the list shows cut short, and chooses it
+// with the row's action.
+TEST_F(MeterWindow, AReaderReadsAFragmentWholeAndChoosesItWithItsAction)
+{
+    QString source, rewrite = u"Начало.\n"_qs;
+    for (int i = 0; i < 30; ++i)
+        source += u"Старый рыбак номер %1 каждое утро выходил в море. "_qs.arg(i);
+    rewrite += source;
+    Form1->Memo1->setWholeText(source);
+    Form1->Memo2->setWholeText(rewrite);
+    open();
+    ASSERT_EQ(FormMeter->ListFragments->count(), 1);
+    const QString whole = u"Строка 2, позиция 1: "_qs + source.trimmed().chopped(1);
+    EXPECT_TRUE(FormMeter->ListFragments->item(0)->text().endsWith(u'…'));
+    EXPECT_LT(FormMeter->ListFragments->item(0)->text().size(), whole.size());
+
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(FormMeter->ListFragments);
+    ASSERT_EQ(list->childCount(), 1);
+    QAccessibleInterface* row = list->child(0);
+    EXPECT_EQ(row->role(), QAccessible::ListItem);
+    EXPECT_EQ(row->text(QAccessible::Name), whole);
+    ASSERT_NE(row->actionInterface(), nullptr);
+    row->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(Form1->Memo2->selStart(), 8);
+    EXPECT_EQ(Form1->Memo2->textCursor().selectedText(), source.trimmed().chopped(1));
 }
 
 TEST_F(MeterWindow, TheHighlightMarksEveryFragmentAndLeavesTheTextAndItsUndoAlone)

@@ -1,5 +1,8 @@
 #include "spellingwindow_fixture.h"
 
+#include "common/qstringprint.h"
+
+#include <QAccessible>
 #include <QClipboard>
 #include <QListWidget>
 
@@ -226,6 +229,41 @@ TEST_F(SpellingWindow, ThesaurusClickOnASynonymPutsIt)
     ASSERT_TRUE(list && list->isVisible());
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
     EXPECT_EQ(Form7->Memo->text(), QStringLiteral("мой здание."));
+}
+
+// The children a reader finds under an accessible object, by role and name.
+QStringList readerChildren(QAccessibleInterface* parent)
+{
+    QStringList children;
+    for (int i = 0; i < parent->childCount(); ++i) {
+        QAccessibleInterface* child = parent->child(i);
+        children.append(QStringLiteral("%1 %2").arg(int(child->role())).arg(child->text(QAccessible::Name)));
+    }
+    return children;
+}
+
+TEST_F(SpellingWindow, ThesaurusListIsFoundUnderTheWindowByAReaderWhoseActionPutsASynonym)
+{
+    checkInMemo(QStringLiteral("мой дом"));
+    Form7->Memo->setSelStart(5);
+    QTest::mouseClick(Form7->Button2, Qt::LeftButton);
+    ASSERT_TRUE(Form7->synonymList() && Form7->synonymList()->isVisible());
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(Form7);
+    const QString list = QStringLiteral("%1 Синонимы").arg(int(QAccessible::List));
+    ASSERT_TRUE(readerChildren(window).contains(list)) << readerChildren(window).join(u", ").toStdString();
+    QAccessibleInterface* synonyms = window->child(int(readerChildren(window).indexOf(list)));
+    EXPECT_EQ(synonyms->parent(), window);
+    const QString item = QString::number(int(QAccessible::ListItem));
+    EXPECT_EQ(readerChildren(synonyms), (QStringList{item + QStringLiteral(" здание"), item + QStringLiteral(" изба")}));
+    EXPECT_EQ(window->indexOfChild(synonyms), readerChildren(window).indexOf(list));
+
+    QAccessibleActionInterface* actions = synonyms->child(1)->actionInterface();
+    ASSERT_NE(actions, nullptr);
+    EXPECT_EQ(actions->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});
+    actions->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(Form7->Memo->text(), QStringLiteral("мой изба"));
+    EXPECT_FALSE(Form7->synonymList()->isVisible());
+    EXPECT_FALSE(readerChildren(window).contains(list));
 }
 
 TEST_F(SpellingWindow, ThesaurusWithoutAWordOrSynonymsShowsNothing)
