@@ -15,7 +15,7 @@ packages=(
   xvfb xauth libxcb1-dev
   clang libclang-rt-14-dev llvm
   dpkg-dev desktop-file-utils appstream
-  x11-utils x11-apps netpbm
+  x11-utils x11-apps netpbm xdotool openbox
   dbus-daemon dbus-bin at-spi2-core python3-pyatspi
 )
 

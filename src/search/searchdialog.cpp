@@ -41,7 +41,9 @@ void SearchDialog::showDialog()
             QScreen* screen = active ? active->screen() : parentWidget() ? parentWidget()->screen()
                                                                          : QGuiApplication::primaryScreen();
             // The frame is known once the window exists; until then it is taken as the client area.
-            winId();
+            // (create(), not winId(): winId() would mark the dialog native, and Qt then makes every
+            // other child of the main window a window of the display's own.)
+            create();
             const QSize outer = frameGeometry().size();
             const QRect area = screen ? screen->geometry() : QRect();
             move(area.left() + (area.width() - outer.width()) / 2, area.top() + (area.height() - outer.height()) / 3);

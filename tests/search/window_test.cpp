@@ -192,6 +192,20 @@ TEST_F(SearchWindows, FirstPlacedAtAThirdOfTheScreenThenWhereClosed)
     EXPECT_EQ(f->pos(), closedAt);
 }
 
+// The main window's controls stay drawn into the window itself: placing a dialog that belongs
+// to the main window must not turn them into windows of the display's own.
+TEST_F(SearchWindows, OpeningTheDialogsLeavesTheMainWindowsControlsInsideItsWindow)
+{
+    openFind();
+    Form1->N24->trigger();
+    ASSERT_TRUE(Form1->ReplaceDialog1()->isVisible());
+    for (QWidget* w : Form1->findChildren<QWidget*>()) {
+        if (!w->isWindow())
+            EXPECT_FALSE(w->testAttribute(Qt::WA_NativeWindow)) << w->metaObject()->className() << " "
+                                                                << w->objectName().toStdString();
+    }
+}
+
 TEST_F(SearchWindows, WhileADialogIsOpenThePanesTakeTypingAndItsSearchesLeaveTheFocusThere)
 {
     vb::FindDialog* f = openFind();
