@@ -10,25 +10,13 @@ EditableText interface and reads the new count from the left counter's Text; pre
 found; exits 1 naming everything it missed.
 """
 import sys
-import time
 
 import pyatspi
 from gi.repository import Atspi
 
-TITLE = "Вербалон 2.0.1"
-WAIT_SECONDS = 30.0
+from desktop import TITLE, application, text_of, wait_for
 
 missing = []
-
-
-def wait_for(probe, seconds=WAIT_SECONDS):
-    """Calls probe until it returns something true, or the time is up; returns its last result."""
-    deadline = time.monotonic() + seconds
-    while True:
-        result = probe()
-        if result or time.monotonic() > deadline:
-            return result
-        time.sleep(0.1)
 
 
 def describe(acc):
@@ -53,23 +41,6 @@ def expect(root, role, name, count=1, where="the main window"):
             line += " (" + acc.description + ")"
         print(line)
     return found[0]
-
-
-def text_of(acc):
-    text = acc.queryText()
-    return text.getText(0, text.characterCount)
-
-
-def application(pid):
-    desktop = pyatspi.Registry.getDesktop(0)
-    for i in range(desktop.childCount):
-        app = desktop.getChildAtIndex(i)
-        try:
-            if app is not None and app.get_process_id() == pid:
-                return app
-        except Exception:  # an application that went away while we looked
-            continue
-    return None
 
 
 def main():

@@ -29,25 +29,12 @@ if [ -z "${VB_INSIDE_A11Y_SESSION:-}" ]; then
   XDG_RUNTIME_DIR=$(mktemp -d)
   export XDG_RUNTIME_DIR
   trap 'rm -rf "$XDG_RUNTIME_DIR"' EXIT
-  # The bus daemons and the registry they start talk about raising their file limit and about
-  # each service they start; only what else they say is worth showing.
-  status=0
-  dbus-run-session -- xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$build" 2>&1 \
-    | { grep --line-buffered -v -e 'Failed to set fd limit' -e 'Activating service name' \
-          -e 'Successfully activated service' -e 'SpiRegistry daemon is running' || true; } \
-    || status=$?
-  exit "$status"
+  source "$root/scripts/desktop-session.sh"
+  desktop_session "-screen 0 1280x1024x24" "$0" "$build"
+  exit
 fi
-unset QT_QPA_PLATFORM AT_SPI_BUS_ADDRESS NO_AT_BRIDGE
-export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
-
-# Qt joins the accessibility bus only when the bus is running as the program starts, so it is
-# started first (D-Bus activation runs at-spi-bus-launcher, which also starts the registry).
-if ! dbus-send --session --print-reply=literal --dest=org.a11y.Bus /org/a11y/bus \
-       org.a11y.Bus.GetAddress >/dev/null; then
-  echo "the AT-SPI accessibility bus did not start (at-spi-bus-launcher)" >&2
-  exit 1
-fi
+source "$root/scripts/desktop-session.sh"
+start_accessibility_bus
 
 work=$(mktemp -d)
 pid=

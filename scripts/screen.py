@@ -22,8 +22,8 @@ import time
 import pyatspi
 from gi.repository import Atspi
 
-TITLE = "Вербалон 2.0.1"
-WAIT_SECONDS = 30.0
+from desktop import TITLE, WAIT_SECONDS, application, text_of, wait_for
+
 SETTLE_SECONDS = 0.8      # after a raise, for the window's repaint to reach the screen
 MIN_AGREEMENT = 0.99      # share of pixels equal in the two captures
 MAX_FLAT = 0.999          # a window whose most common colour covers more is one flat colour
@@ -34,15 +34,6 @@ output = ""
 xwindow_tool = ""
 failures = []
 checked = []
-
-
-def wait_for(probe, seconds=WAIT_SECONDS):
-    deadline = time.monotonic() + seconds
-    while True:
-        result = probe()
-        if result or time.monotonic() > deadline:
-            return result
-        time.sleep(0.1)
 
 
 def run(*command, data=None):
@@ -92,6 +83,18 @@ def new_window(before, caption=None, seconds=WAIT_SECONDS):
     return found
 
 
+def opened(action, caption=None, seconds=WAIT_SECONDS):
+    """Does what opens a window, and waits for the window."""
+    before = shown_windows()
+    action()
+    return new_window(before, caption, seconds)
+
+
+def closed(window):
+    """Waits until a window is no longer shown."""
+    wait_for(lambda: window not in shown_windows(), 10)
+
+
 def window_named(caption, width=None):
     for w in shown_windows():
         info = window_info(w)
@@ -103,7 +106,7 @@ def window_named(caption, width=None):
 def close(window):
     """Closes a window as a window manager's close button does."""
     subprocess.run([xwindow_tool, "close", str(window)], check=True)
-    wait_for(lambda: window not in shown_windows(), 10)
+    closed(window)
 
 
 # --- capturing and comparing ----------------------------------------------------------------
@@ -207,18 +210,6 @@ def check(label, window, expect_flat=False):
 
 # --- the user's side: AT-SPI to find controls, the mouse and the keyboard to use them ------
 
-def application():
-    desktop = pyatspi.Registry.getDesktop(0)
-    for i in range(desktop.childCount):
-        app = desktop.getChildAtIndex(i)
-        try:
-            if app is not None and app.get_process_id() == pid:
-                return app
-        except Exception:
-            continue
-    return None
-
-
 def find(root, role, name, seconds=WAIT_SECONDS):
     def probe():
         try:
@@ -272,11 +263,6 @@ def type_text(text):
     subprocess.run(["xdotool", "type", "--delay", "60", text], check=True)
 
 
-def text_of(acc):
-    text = acc.queryText()
-    return text.getText(0, text.characterCount)
-
-
 # --- the walk through the program -------------------------------------------------------------
 
 def step(label, work):
@@ -294,7 +280,7 @@ def main():
     pid, framebuffer, output, xwindow_tool = int(sys.argv[1]), sys.argv[2], sys.argv[3], sys.argv[4]
     os.makedirs(output, exist_ok=True)
 
-    app = wait_for(application)
+    app = wait_for(lambda: application(pid))
     if app is None:
         sys.exit("screen: process %d never appeared on the AT-SPI desktop" % pid)
     frame = top_window(app, TITLE)
@@ -321,76 +307,60 @@ def main():
         for menu, item, label in (("Файл", "Открыть", "file dialog Открыть"),
                                   ("Файл", "Сохранить как...", "file dialog Сохранить как"),
                                   ("Правка", "Шрифт...", "font dialog")):
-            before = shown_windows()
-            click(find(frame, pyatspi.ROLE_MENU_ITEM, menu))
-            popup = new_window(before)
-            check("menu " + menu, popup)
-            before = shown_windows()
-            click(find(app, pyatspi.ROLE_MENU_ITEM, item))
-            dialog = new_window(before)
+            check("menu " + menu, opened(lambda: click(find(frame, pyatspi.ROLE_MENU_ITEM, menu))))
+            dialog = opened(lambda: click(find(app, pyatspi.ROLE_MENU_ITEM, item)))
             check(label, dialog)
             keys("Escape")
-            wait_for(lambda: dialog not in shown_windows(), 10)
+            closed(dialog)
     step("menus and modal dialogs", menu_and_dialogs)
 
     def search_dialogs():
         for item, label in (("Найти...", "find dialog"), ("Заменить...", "replace dialog")):
-            before = shown_windows()
-            click(menu_item(app, frame, "Правка", item))
-            dialog = new_window(before)
+            dialog = opened(lambda: click(menu_item(app, frame, "Правка", item)))
             check(label, dialog)
             close(dialog)
     step("find and replace", search_dialogs)
 
     def about_windows():
         for item, caption in (("Справка", "СПРАВКА"), ("Автор", "Автор программы")):
-            before = shown_windows()
-            click(menu_item(app, frame, "О программе", item))
-            window = new_window(before, caption)
+            window = opened(lambda: click(menu_item(app, frame, "О программе", item)), caption)
             check("window " + caption, window)
             close(window)
     step("help and author", about_windows)
 
     def update_check():
-        before = shown_windows()
-        click(menu_item(app, frame, "О программе", "Обновление"))
-        window = new_window(before, "Подключение...")
+        window = opened(lambda: click(menu_item(app, frame, "О программе", "Обновление")), "Подключение...")
         check("window Подключение...", window)
         # No network here: the check fails, and its failure box is a window too.
-        before = shown_windows()
-        click(find(top_window(app, "Подключение..."), pyatspi.ROLE_PUSH_BUTTON, "Проверить"))
-        box = new_window(before, TITLE)
+        box = opened(lambda: click(find(top_window(app, "Подключение..."), pyatspi.ROLE_PUSH_BUTTON,
+                                        "Проверить")), TITLE)
         check("failure box", box)
         keys("Return")
-        wait_for(lambda: box not in shown_windows(), 10)
+        closed(box)
         close(window)
     step("update check", update_check)
 
     def synonymizer():
-        before = shown_windows()
-        click(find(frame, pyatspi.ROLE_PUSH_BUTTON, "Синонимайзер"))
-        window = new_window(before, "Сининимайзер")
+        window = opened(lambda: click(find(frame, pyatspi.ROLE_PUSH_BUTTON, "Синонимайзер")), "Сининимайзер")
         check("window Сининимайзер", window)
         click(find(top_window(app, "Сининимайзер"), pyatspi.ROLE_PUSH_BUTTON, "ВЫХОД"))
-        wait_for(lambda: window not in shown_windows(), 10)
+        closed(window)
     step("synonymizer", synonymizer)
 
     def meter():
-        before = shown_windows()
-        click(find(frame, pyatspi.ROLE_MENU_ITEM, "Анализ рерайта"))
-        window = new_window(before, "Анализ рерайта")
+        window = opened(lambda: click(find(frame, pyatspi.ROLE_MENU_ITEM, "Анализ рерайта")), "Анализ рерайта")
         time.sleep(1)   # the first measure
         check("window Анализ рерайта", window)
         close(window)
     step("rewrite meter", meter)
 
-    def spelling():
-        before = shown_windows()
-        combo = find(frame, pyatspi.ROLE_COMBO_BOX, "Проверка орфографии")
-        click(combo)
+    def pick_word_in_checker_list():
+        click(find(frame, pyatspi.ROLE_COMBO_BOX, "Проверка орфографии"))
         keys("ctrl+a")
         type_text("W")
-        window = new_window(before, "Орфография")
+
+    def spelling():
+        window = opened(pick_word_in_checker_list, "Орфография")
         check("window Орфография", window)
         spelling_window = top_window(app, "Орфография")
         click(find(spelling_window, pyatspi.ROLE_COMBO_BOX, "Окно для проверки орфографии"))
@@ -399,47 +369,47 @@ def main():
         memo = find(spelling_window, pyatspi.ROLE_TEXT, "Текст для проверки орфографии")
         if not wait_for(lambda: text_of(memo).strip() != "", 10):
             raise LookupError("the right pane was not copied into the spelling window")
-        # "Тезаурус" at the first word: a list of its synonyms under it.
+        # "Тезаурус" at the first word: a list of its synonyms under it, found on the bus too.
         memo.queryText().setCaretOffset(0)
-        before = shown_windows()
-        click(find(spelling_window, pyatspi.ROLE_PUSH_BUTTON, "Тезаурус"))
-        popup = new_window(before)
+        popup = opened(lambda: click(find(spelling_window, pyatspi.ROLE_PUSH_BUTTON, "Тезаурус")))
         check("thesaurus list", popup)
         synonyms = find(spelling_window, pyatspi.ROLE_LIST, "Синонимы", 10)
         print("thesaurus list on the accessibility bus: %d synonyms, the first \"%s\""
               % (synonyms.childCount, synonyms.getChildAtIndex(0).name if synonyms.childCount else ""))
         keys("Escape")
-        wait_for(lambda: popup not in shown_windows(), 10)
-        # "Орфография": the suggestion dialog for the first misspelled word.
-        before = shown_windows()
-        click(find(spelling_window, pyatspi.ROLE_PUSH_BUTTON, "Орфография"))
-        dialog = new_window(before, "Орфография")
+        closed(popup)
+        # "Орфография": the suggestion dialog for the first misspelled word, where a click on a
+        # suggestion puts it into the replacement field.
+        dialog = opened(lambda: click(find(spelling_window, pyatspi.ROLE_PUSH_BUTTON, "Орфография")),
+                        "Орфография")
         check("suggestion dialog", dialog)
         suggestion_dialog = wait_for(lambda: next(
             (w for w in (app.getChildAtIndex(i) for i in range(app.childCount))
              if w is not None and w.name == "Орфография" and w.getRole() == pyatspi.ROLE_DIALOG), None))
         suggestions = find(suggestion_dialog, pyatspi.ROLE_LIST, "Варианты замены")
         field = find(suggestion_dialog, pyatspi.ROLE_TEXT, "Заменить на")
-        if suggestions.childCount >= 2:
-            for row in (1, 0):
-                item = suggestions.getChildAtIndex(row)
-                click(item)
-                if not wait_for(lambda: text_of(field) == item.name, 5):
-                    failures.append("a click on the suggestion \"%s\" left \"%s\" in the replacement field"
-                                    % (item.name, text_of(field)))
-            print("a click on a suggestion puts it into the replacement field")
+        if suggestions.childCount < 2:
+            raise LookupError("fewer than two suggestions for the misspelled word")
+        for row in (1, 0):
+            item = suggestions.getChildAtIndex(row)
+            click(item)
+            if not wait_for(lambda: text_of(field) == item.name, 5):
+                failures.append("a click on the suggestion \"%s\" left \"%s\" in the replacement field"
+                                % (item.name, text_of(field)))
+        print("clicked two suggestions; the replacement field shows \"%s\"" % text_of(field))
         click(find(suggestion_dialog, pyatspi.ROLE_PUSH_BUTTON, "Отмена"))
-        wait_for(lambda: dialog not in shown_windows(), 10)
+        closed(dialog)
         close(window)
     step("spelling", spelling)
 
-    def web_panel():
-        before = shown_windows()
+    def look_up_in_wikipedia():
         click(find(frame, pyatspi.ROLE_TEXT, "Статья Википедии"))
         type_text("Text")
         click(find(frame, pyatspi.ROLE_PUSH_BUTTON, "Wikipedia"))
+
+    def web_panel():
         # The web engine is loaded and started at the first use.
-        window = new_window(before, "Вербалон 1.0.0 BETA", 120)
+        window = opened(look_up_in_wikipedia, "Вербалон 1.0.0 BETA", 120)
         time.sleep(5)   # it shows its page (no network here: its error page)
         check("web panel", window)
         close(window)

@@ -22,6 +22,7 @@ python=/usr/bin/python3
 for f in "$program" "$xwindow"; do
   [ -x "$f" ] || { echo "not built: $f" >&2; exit 1; }
 done
+source "$root/scripts/desktop-session.sh"
 
 if [ -z "${VB_SCREEN_MANAGER:-}" ]; then
   for tool in dbus-run-session xvfb-run xdotool xwd xwdtopnm pnmcut pnmtopng openbox "$python"; do
@@ -35,23 +36,13 @@ if [ -z "${VB_SCREEN_MANAGER:-}" ]; then
     export XDG_RUNTIME_DIR
     mkdir -p "$out/$manager"
     VB_SCREEN_MANAGER=$manager VB_SCREEN_MEMORY=$memory/Xvfb_screen0 \
-      dbus-run-session -- xvfb-run -a -s "-screen 0 1600x1200x24 -fbdir $memory" \
-        "$0" "$build" "$out/$manager" 2>&1 \
-      | { grep --line-buffered -v -e 'Failed to set fd limit' -e 'Activating service name' \
-            -e 'Successfully activated service' -e 'SpiRegistry daemon is running' || true; } \
-      || status=1
+      desktop_session "-screen 0 1600x1200x24 -fbdir $memory" "$0" "$build" "$out/$manager" || status=1
     rm -rf "$memory" "$XDG_RUNTIME_DIR"
   done
   exit "$status"
 fi
 
-unset QT_QPA_PLATFORM AT_SPI_BUS_ADDRESS NO_AT_BRIDGE
-export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
-if ! dbus-send --session --print-reply=literal --dest=org.a11y.Bus /org/a11y/bus \
-       org.a11y.Bus.GetAddress >/dev/null; then
-  echo "the AT-SPI accessibility bus did not start (at-spi-bus-launcher)" >&2
-  exit 1
-fi
+start_accessibility_bus
 
 work=$(mktemp -d)
 pids=()
