@@ -10,7 +10,7 @@ packages=(
   libcurl4-openssl-dev
   libhunspell-dev hunspell-ru hunspell-en-us libmythes-dev mythes-ru
   libstemmer-dev
-  fonts-liberation libfontconfig-dev
+  fonts-liberation
   libgtest-dev libbenchmark-dev hyperfine
   xvfb xauth libxcb1-dev
   clang libclang-rt-14-dev llvm

@@ -5,7 +5,7 @@
 // shows one line of text in the program's font: what that size and a first text cost any
 // program, for comparison.
 
-#include "widgets/firstframe.h"
+#include "frame/firstframe.h"
 
 #include <QApplication>
 #include <QFont>

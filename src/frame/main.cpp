@@ -8,7 +8,7 @@
 #include "panes/textfile.h"
 #include "webpanel/webengineprocess.h"
 #include "widgets/failurebox.h"
-#include "widgets/firstframe.h"
+#include "frame/firstframe.h"
 #include "widgets/windowlook.h"
 
 #include <QCommandLineParser>
@@ -17,9 +17,7 @@
 int main(int argc, char** argv)
 {
     vb::disableWebSandboxForRoot();
-    vb::FontConfigurationReading fontConfiguration;
     vb::Application app(argc, argv);
-    fontConfiguration.finish();
 
     QCommandLineParser options;
     options.setApplicationDescription(QStringLiteral("Вербалон: a source text and its rewrite side by side."));

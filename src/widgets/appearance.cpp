@@ -2,7 +2,6 @@
 
 #include "base/version.h"
 #include "widgets/accessibility.h"
-#include "widgets/programstyle.h"
 
 #include <QApplication>
 #include <QFont>
@@ -26,7 +25,7 @@ void setUpApplication(QApplication& app)
     // No display name: the platform would append it to every window's caption.
     app.setApplicationVersion(QLatin1String(kVersion));
     app.setWindowIcon(programIcon());
-    app.setStyle(new ProgramStyle);
+    QApplication::setStyle(QStringLiteral("Fusion"));
     // The layouts are drawn for a narrow sans font 11 pixels high.
     QFont font(QStringLiteral("Liberation Sans"));
     font.setPixelSize(11);

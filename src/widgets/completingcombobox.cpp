@@ -7,12 +7,7 @@ namespace vb {
 
 CompletingComboBox::CompletingComboBox(QWidget* parent) : QComboBox(parent)
 {
-    // Editable as setEditable(true) would make it, but the list's popup is left to its first
-    // showing: under the Fusion style setEditable() builds it at once, a frame, a list view and
-    // its scrollers, a fair part of the main window's construction at start-up.
-    auto* edit = new QLineEdit(this);
-    edit->setPalette(palette());
-    setLineEdit(edit);
+    setEditable(true);
     setInsertPolicy(QComboBox::NoInsert);
     setCompleter(nullptr);
     // The combo box looks the field's text up without regard to case when editing ends

@@ -1,4 +1,4 @@
-#include "widgets/firstframe.h"
+#include "frame/firstframe.h"
 
 #include <gtest/gtest.h>
 

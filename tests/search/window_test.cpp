@@ -200,9 +200,10 @@ TEST_F(SearchWindows, OpeningTheDialogsLeavesTheMainWindowsControlsInsideItsWind
     Form1->N24->trigger();
     ASSERT_TRUE(Form1->ReplaceDialog1()->isVisible());
     for (QWidget* w : Form1->findChildren<QWidget*>()) {
-        if (!w->isWindow())
+        if (!w->isWindow()) {
             EXPECT_FALSE(w->testAttribute(Qt::WA_NativeWindow)) << w->metaObject()->className() << " "
                                                                 << w->objectName().toStdString();
+        }
     }
 }
 

@@ -1,4 +1,4 @@
-#include "widgets/firstframe.h"
+#include "frame/firstframe.h"
 
 #include <QEvent>
 #include <QGuiApplication>
