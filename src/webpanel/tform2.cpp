@@ -21,6 +21,10 @@ namespace {
 // set before it), starting the OpenGL driver: a fraction of a second under a software
 // renderer, for a browser that may never be opened. It is made here instead, as Qt makes it,
 // before the web engine is loaded (which looks for it as it loads). It lives to exit.
+// Measured: with the attribute set before the application object instead, the main window's
+// first frame came 2.0 times as late under Xvfb's software OpenGL (bench/frame/startup.sh's
+// figure, A/B in one display session, 100 runs each). Qt notes on standard error that the
+// attribute is set late; the web engine reads it only to see that sharing is on.
 void shareOpenGLContexts()
 {
     if (QOpenGLContext::globalShareContext())
