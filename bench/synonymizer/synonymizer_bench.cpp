@@ -8,6 +8,7 @@
 //                      writing the output
 #include "benchtexts.h"
 
+#include "oracles/synonymizer_reference.h"
 #include "panes/textfile.h"
 #include "synonymizer/dictionary.h"
 #include "synonymizer/iofile.h"

@@ -10,6 +10,7 @@
 // Run: ./bench/synonymizer/table_build_bench [thesaurus] [hunspell dictionary]
 #include "benchtexts.h"
 
+#include "oracles/synonymizer_reference.h"
 #include "panes/textfile.h"
 #include "synonymizer/dictionary.h"
 #include "synonymizer/iofile.h"

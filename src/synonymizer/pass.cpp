@@ -153,20 +153,6 @@ void rewriteText(QStringView text, const CompiledTable& table, Generator& gen,
     gen.setState(Generator::stateAfter(start, std::uint32_t(lineCount * table.drawsPerLine())));
 }
 
-void rewriteTextReference(QStringView text, const SynonymTable& table, Generator& gen,
-                          const std::function<void(QByteArrayView)>& sink)
-{
-    LineReader reader(text);
-    QByteArray out;
-    while (!reader.atEnd()) {
-        QString line = reader.next();
-        substituteLineReference(line, table, gen);
-        out = line.toUtf8();
-        out += kLineEnd;
-        sink(out);
-    }
-}
-
 void synonymizationPass(const Pane& source, Pane& result, Generator& gen)
 {
     const QString inputName = QString::fromUtf16(kInputScratchFile);

@@ -48,9 +48,6 @@ void rewriteText(QStringView text, const CompiledTable& table, Generator& gen,
                  const std::function<void(QByteArrayView)>& sink);
 void rewriteText(QStringView text, const CompiledTable& table, Generator& gen,
                  const std::function<void(QByteArrayView)>& sink, int threads, qsizetype chunkUnits);
-// The same with the step-by-step line substitution; for tests and benchmarks.
-void rewriteTextReference(QStringView text, const SynonymTable& table, Generator& gen,
-                          const std::function<void(QByteArrayView)>& sink);
 
 // The synonymization pass: saves `source` to data/PrayIn.txt, loads the dictionary, rewrites
 // the input scratch file's lines into data/PrayOut.txt and loads that file into `result`.

@@ -13,13 +13,11 @@
 
 namespace vb::syn {
 
-// Line substitution, written step by step: for every group in table order and every word j
-// of it, draw k over n - 1 and replace the first occurrence of word j (if it is not empty
-// and occurs) by word k + 1. Kept as the reference that the fast form is checked against.
-void substituteLineReference(QString& line, const SynonymTable& table, Generator& gen);
-
 // A synonym table prepared for fast line substitution with the same result, byte for byte,
-// and the same generator states as substituteLineReference. How it works, its terms (flat
+// and the same generator states as the line substitution written step by step
+// (tests/oracles/synonymizer_reference.h): for every group in table order and every word j of
+// it, draw k over n - 1 and replace the first occurrence of word j (if it is not empty and
+// occurs) by word k + 1. How it works, its terms (flat
 // position, candidate, key, draw, word record) and the invariants it keeps: README.md in this
 // folder.
 //

@@ -5,6 +5,7 @@
 // to the first byte 0xFF (or the middle of the rest), then the text's bytes.
 #include "base/textcodec.h"
 #include "fuzz_check.h"
+#include "oracles/synonymizer_reference.h"
 #include "synonymizer/dictionary.h"
 #include "synonymizer/pass.h"
 

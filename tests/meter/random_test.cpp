@@ -2,7 +2,7 @@
 // stems through the stemmers' single-byte forms against their UTF-8 forms, and compare() (the
 // Lexicon's tables, stem ids, hashed shingles) against reference::compare().
 #include "meter/measure.h"
-#include "meter/reference.h"
+#include "oracles/meter_reference.h"
 
 #include <gtest/gtest.h>
 

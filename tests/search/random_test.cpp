@@ -2,7 +2,7 @@
 // and presses; and the matcher against searching lower-cased copies.
 #include "search/casefold.h"
 #include "search/matcher.h"
-#include "search/reference.h"
+#include "oracles/search_reference.h"
 #include "search/search.h"
 #include "marked.h"
 

@@ -1,6 +1,7 @@
 #include "common/fakepane.h"
 
 #include "base/failure.h"
+#include "oracles/synonymizer_reference.h"
 #include "synonymizer/orderedwork.h"
 #include "base/fileio.h"
 #include "synonymizer/dictionary.h"

@@ -1,3 +1,4 @@
+#include "oracles/synonymizer_reference.h"
 #include "synonymizer/dictionary.h"
 #include "synonymizer/pass.h"
 #include "synonymizer/substitution.h"

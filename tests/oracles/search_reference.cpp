@@ -1,4 +1,4 @@
-#include "search/reference.h"
+#include "oracles/search_reference.h"
 
 #include "panes/pane.h"
 #include "search/casefold.h"

@@ -1,4 +1,4 @@
-#include "meter/reference.h"
+#include "oracles/meter_reference.h"
 
 #include <QTextBoundaryFinder>
 
