@@ -10,6 +10,7 @@ packages=(
   libcurl4-openssl-dev
   libhunspell-dev hunspell-ru hunspell-en-us libmythes-dev mythes-ru
   libstemmer-dev
+  lttoolbox-dev apertium-bel-rus
   fonts-liberation libfontconfig-dev
   libgtest-dev libbenchmark-dev hyperfine
   xvfb xauth libxcb1-dev
