@@ -10,7 +10,8 @@ packages=(
   libcurl4-openssl-dev
   libhunspell-dev hunspell-ru hunspell-en-us libmythes-dev mythes-ru
   libstemmer-dev
-  lttoolbox-dev apertium-bel-rus
+  lttoolbox-dev lttoolbox apertium-bel-rus
+  apertium-rus-ukr fortunes-ru hunspell python3 bc
   fonts-liberation libfontconfig-dev
   libgtest-dev libbenchmark-dev hyperfine
   xvfb xauth libxcb1-dev

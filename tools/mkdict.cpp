@@ -2,7 +2,9 @@
 #include "toolrun.h"
 
 #include "base/failure.h"
+#include "base/settings.h"
 #include "morphology/morphology.h"
+#include "spelling/speller.h"
 #include "synonymizer/formsdictionary.h"
 #include "synonymizer/iofile.h"
 #include "synonymizer/thesaurus.h"
@@ -90,8 +92,16 @@ void buildInto(vb::syn::OutputFile& out, const QString& outName, const Request& 
         throw vb::Failure(QStringLiteral("No generator of Russian word forms (Debian package apertium-bel-rus); "
                                          "--lemmas builds the dictionary without them"));
     vb::morph::Morphology morphology(request.generator);
+    // A generated form goes in only when the Russian spelling dictionary knows it: the
+    // generator also makes forms that no one writes ("заинтересованностях").
+    where = vb::settings::kHunspellFolder;
+    const vb::spell::Speller speller(vb::settings::kHunspellFolder);
+    if (!speller.loaded().contains(QStringLiteral("ru_RU")))
+        throw vb::Failure(QStringLiteral("No Russian spelling dictionary (Debian package hunspell-ru)"));
+    const auto isWord = [&](const QString& word) { return speller.acceptsInItsScript(word); };
+    where = request.generator;
     // A failure to write names the output; any other, the generator.
-    vb::syn::buildFormsDictionary(entries, morphology, [&](QByteArrayView text) {
+    vb::syn::buildFormsDictionary(entries, morphology, isWord, [&](QByteArrayView text) {
         where = outName;
         out.write(text);
         where = request.generator;

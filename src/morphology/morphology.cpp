@@ -26,27 +26,48 @@ QStringList tagNames(const LetterTransducer& generator, const TagNumbers& tags)
     return names;
 }
 
+// The path of `lemma` with the tags `tags`, or null.
+TransducerPath* pathWith(std::vector<TransducerPath>& paths, const LetterTransducer& generator, const QString& lemma,
+                         const QStringList& tags)
+{
+    for (TransducerPath& path : paths) {
+        if (path.lemma == lemma && tagNames(generator, path.tags) == tags)
+            return &path;
+    }
+    return nullptr;
+}
+
 // The data's known defects, mended in the paths of one lemma before they become forms:
-// - the dative singular of a feminine noun in "-га", "-ка", "-ха" is generated as the
-//   accusative ("ногу" for "ноге"); the dative of a noun of this declension is always its
-//   prepositional ("ноге", "руке"), which the generator has right.
+// - a noun in "-а", "-я" (the first declension: "нога", "женщина", "голова") has one form for
+//   the dative and the prepositional singular ("ноге", "женщине"), but the generator makes one
+//   of the two like another case: the dative like the accusative for the feminine nouns in
+//   "-га", "-ка", "-ха" ("ногу"), the prepositional like the genitive for some animate ones
+//   ("женщины", "головы"). Of the two, the one that is neither the genitive nor the accusative
+//   is taken for both.
 void mendParadigm(const LetterTransducer& generator, std::vector<TransducerPath>& paths)
 {
     for (TransducerPath& dative : paths) {
         const QString& lemma = dative.lemma;
-        if (!dative.form.endsWith(u'у') || !(lemma.endsWith(u"га") || lemma.endsWith(u"ка") || lemma.endsWith(u"ха")))
+        if (!(lemma.endsWith(u'а') || lemma.endsWith(u'я')) || lemma.endsWith(u"мя"))
             continue;
         QStringList tags = tagNames(generator, dative.tags);
-        if (tags.value(0) != u"n" || !tags.contains(QStringLiteral("f")) || !tags.contains(QStringLiteral("sg"))
-            || !tags.contains(QStringLiteral("dat")))
+        if (tags.value(0) != u"n" || !tags.contains(QStringLiteral("sg")) || !tags.contains(QStringLiteral("dat")))
             continue;
-        tags.replace(tags.indexOf(QStringLiteral("dat")), QStringLiteral("prp"));
-        for (const TransducerPath& other : paths) {
-            if (other.lemma == lemma && tagNames(generator, other.tags) == tags) {
-                dative.form = other.form;
-                break;
-            }
-        }
+        const qsizetype at = tags.indexOf(QStringLiteral("dat"));
+        auto with = [&](const char16_t* grammaticalCase) {
+            tags[at] = QString::fromUtf16(grammaticalCase);
+            return pathWith(paths, generator, lemma, tags);
+        };
+        TransducerPath* prepositional = with(u"prp");
+        const TransducerPath* genitive = with(u"gen");
+        const TransducerPath* accusative = with(u"acc");
+        if (!prepositional || !genitive || !accusative || prepositional->form == dative.form)
+            continue;
+        auto likeAnother = [&](const QString& form) { return form == genitive->form || form == accusative->form; };
+        if (likeAnother(dative.form) && !likeAnother(prepositional->form))
+            dative.form = prepositional->form;
+        else if (likeAnother(prepositional->form) && !likeAnother(dative.form))
+            prepositional->form = dative.form;
     }
 }
 
@@ -57,7 +78,53 @@ bool writtenAs(const QString& text, const QString& word)
     return text == word || (!word.contains(u'ё') && !word.contains(u'Ё') && withoutDots(text) == word);
 }
 
+// FNV-1a over the letters, "ё" read as "е".
+uint64_t plainHash(std::u32string_view letters)
+{
+    uint64_t hash = 14695981039346656037ull;
+    for (char32_t c : letters) {
+        c = c == U'ё' ? U'е' : c == U'Ё' ? U'Е' : c;
+        hash = (hash ^ uint64_t(c)) * 1099511628211ull;
+    }
+    return hash;
+}
+
+uint64_t plainHash(const QString& word)
+{
+    return plainHash(std::u32string_view(word.toStdU32String()));
+}
+
+constexpr uint64_t kManyLemmas = 0;
+
 } // namespace
+
+void Morphology::indexForms()
+{
+    generator_.forEachPath([&](std::u32string_view lemma, std::u32string_view form) {
+        lemmaOfForm_.emplace_back(plainHash(form), plainHash(lemma));
+    });
+    std::sort(lemmaOfForm_.begin(), lemmaOfForm_.end());
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < lemmaOfForm_.size(); ++i) {
+        if (kept > 0 && lemmaOfForm_[kept - 1].first == lemmaOfForm_[i].first) {
+            if (lemmaOfForm_[kept - 1].second != lemmaOfForm_[i].second)
+                lemmaOfForm_[kept - 1].second = kManyLemmas;
+            continue;
+        }
+        lemmaOfForm_[kept++] = lemmaOfForm_[i];
+    }
+    lemmaOfForm_.resize(kept);
+    lemmaOfForm_.shrink_to_fit();
+}
+
+bool Morphology::onlyLemmaOf(const QString& word, const QString& lemma)
+{
+    if (lemmaOfForm_.empty())
+        indexForms();
+    const uint64_t form = plainHash(word);
+    const auto found = std::lower_bound(lemmaOfForm_.begin(), lemmaOfForm_.end(), std::pair<uint64_t, uint64_t>(form, 0));
+    return found == lemmaOfForm_.end() || found->first != form || found->second == plainHash(lemma);
+}
 
 QString withoutDots(QString word)
 {
@@ -96,6 +163,7 @@ Morphology::Slot Morphology::slotOf(const TagNumbers& tags)
     const QString partTag = tags.isEmpty() ? QString() : generator_.tagName(tags.front());
     const PartOfSpeech part = partOf(partTag);
     bool rare = false;
+    bool passive = false;
     QString aspect;
     QStringList key;
     for (qsizetype i = 1; i < tags.size(); ++i) {
@@ -104,6 +172,7 @@ Morphology::Slot Morphology::slotOf(const TagNumbers& tags)
             rare = true;
             continue;
         }
+        passive = passive || tag == u"pass";
         switch (part) {
         case PartOfSpeech::Noun:
             if (nounKeyTags().contains(tag))
@@ -136,13 +205,13 @@ Morphology::Slot Morphology::slotOf(const TagNumbers& tags)
         slotNames_.append(slotName);
         partTags_.append(partTag);
     }
-    return *slotsByTags_.insert(tags, Slot{*slot, part, rare});
+    return *slotsByTags_.insert(tags, Slot{*slot, part, rare, passive});
 }
 
 WordForm Morphology::formOf(const TransducerPath& path, const QString& lemma)
 {
     const Slot slot = slotOf(path.tags);
-    return WordForm{lemma, path.form, slot.part, slot.rare, slot.number};
+    return WordForm{lemma, path.form, slot.part, slot.rare, slot.passive, slot.number};
 }
 
 const Morphology::Paradigm& Morphology::paradigmOf(const QString& lemma)

@@ -21,6 +21,7 @@ struct WordForm {
     QString text;
     PartOfSpeech part = PartOfSpeech::Other;
     bool rare = false;   // a form the generator marks as possible but unusual ("fac")
+    bool passive = false; // a transitive verb's passive in "-ся" ("строится" of "строить")
     // The form's place in a paradigm: its first tag ("n", "adj", "vblex", "adv", "np", ...),
     // a verb's aspect and the form's key, numbered (Morphology::slotName tells them).
     int slot = 0;
@@ -54,6 +55,10 @@ public:
     // The lemmas that have `word` as a form, as the generator spells them; with "е" in `word`
     // also those with "ё" there.
     QStringList lemmasOf(const QString& word) const;
+    // Whether `lemma` is the only lemma with `word` as a form ("е" read as "ё" in both): false
+    // for "стали" (of "стать" and "сталь"); true for a word the generator does not make. The
+    // first call reads all the generator's paths into an index of forms.
+    bool onlyLemmaOf(const QString& word, const QString& lemma);
     // The parts of speech of `lemma`'s paradigm, each once, by their first tag grouped as
     // partGroup does; empty when the generator lacks the lemma.
     QStringList partsOfSpeech(const QString& lemma);
@@ -77,6 +82,7 @@ private:
         int number;
         PartOfSpeech part;
         bool rare;
+        bool passive;
     };
     Slot slotOf(const TagNumbers& tags);
 
@@ -84,6 +90,10 @@ private:
     QHash<QString, Paradigm> paradigms_;
     QHash<QString, int> slots_;
     QHash<TagNumbers, Slot> slotsByTags_;
+    // The index of forms: each form's hash (of its letters, "е" read as "ё") with its lemma's,
+    // or with kManyLemmas when it is the form of several; ordered by the form's.
+    std::vector<std::pair<uint64_t, uint64_t>> lemmaOfForm_;
+    void indexForms();
     QStringList slotNames_;
     QStringList partTags_; // of each slot
 };

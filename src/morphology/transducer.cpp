@@ -280,6 +280,60 @@ void LetterTransducer::findWaysOn(Side side)
     }
 }
 
+bool LetterTransducer::hasLoopFrom(uint32_t start) const
+{
+    // Depth first with the states on the way marked: reaching one of them again is a loop.
+    enum Mark : uint8_t { New, OnTheWay, Done };
+    std::vector<Mark> marks(final_.size(), New);
+    std::vector<std::pair<uint32_t, uint32_t>> stack{{start, firstTransition_[start]}};
+    marks[start] = OnTheWay;
+    while (!stack.empty()) {
+        auto& [state, next] = stack.back();
+        if (next == firstTransition_[state + 1]) {
+            marks[state] = Done;
+            stack.pop_back();
+            continue;
+        }
+        const uint32_t to = transitions_[next++].to;
+        if (marks[to] == OnTheWay)
+            return true;
+        if (marks[to] == New) {
+            marks[to] = OnTheWay;
+            stack.emplace_back(to, firstTransition_[to]);
+        }
+    }
+    return false;
+}
+
+void LetterTransducer::forEachPath(const std::function<void(std::u32string_view, std::u32string_view)>& found) const
+{
+    std::u32string lemma;
+    std::u32string form;
+    // Depth first; `tags` tells whether the input side has passed its first tag.
+    const std::function<void(uint32_t, bool)> from = [&](uint32_t state, bool tags) {
+        if (tags && final_[state])
+            found(lemma, form);
+        for (uint32_t t = firstTransition_[state]; t < firstTransition_[state + 1]; ++t) {
+            const Transition& tr = transitions_[t];
+            if ((tr.input > 0 && tags) || tr.output < 0)
+                continue;
+            const std::size_t lemmaSize = lemma.size();
+            const std::size_t formSize = form.size();
+            if (tr.input > 0)
+                lemma.push_back(char32_t(tr.input));
+            if (tr.output > 0)
+                form.push_back(char32_t(tr.output));
+            from(tr.to, tags || tr.input < 0);
+            lemma.resize(lemmaSize);
+            form.resize(formSize);
+        }
+    };
+    for (const uint32_t start : starts_) {
+        if (!hasLoopFrom(start))
+            from(start, false);
+    }
+}
+
 QString LetterTransducer::tagName(int32_t tag) const
 {
     const std::size_t index = std::size_t(-int64_t(tag));

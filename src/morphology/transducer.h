@@ -6,6 +6,8 @@
 
 #include <bitset>
 #include <cstdint>
+#include <functional>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -40,6 +42,10 @@ public:
     std::vector<TransducerPath> paradigm(const QString& lemma) const;
     // The distinct lemmas of the paths whose output side is `word`.
     QStringList lemmasOf(const QString& word) const;
+    // Calls `found` with the lemma and the form of every path whose input side is a lemma
+    // followed by tags, in the sections without loops (a section with a loop, such as one
+    // that reads numbers, has no end of paths).
+    void forEachPath(const std::function<void(std::u32string_view lemma, std::u32string_view form)>& found) const;
     // A tag's name without angle brackets ("n", "pl"); empty for a number that is no tag.
     QString tagName(int32_t tag) const;
 
@@ -57,6 +63,8 @@ private:
 
     std::size_t letterNumber(char32_t letter) const;
     void findWaysOn(Side side);
+
+    bool hasLoopFrom(uint32_t start) const;
 
     std::vector<uint32_t> starts_;          // one initial state per section
     std::vector<uint32_t> firstTransition_; // of each state, and one past the last state
