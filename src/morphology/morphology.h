@@ -1,6 +1,7 @@
 #pragma once
 
 #include "morphology/transducer.h"
+#include "morphology/wordforms.h"
 
 #include <QHash>
 #include <QString>
@@ -9,9 +10,6 @@
 #include <vector>
 
 namespace vb::morph {
-
-// Debian's Russian generator (package apertium-bel-rus): Russian words from lemma and tags.
-inline constexpr char kRussianGenerator[] = "/usr/share/apertium/apertium-bel-rus/bel-rus.autogen.bin";
 
 enum class PartOfSpeech { Noun, Adjective, Verb, Other };
 
