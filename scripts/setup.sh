@@ -11,7 +11,7 @@ packages=(
   libhunspell-dev hunspell-ru hunspell-en-us libmythes-dev mythes-ru
   libstemmer-dev
   lttoolbox-dev lttoolbox apertium-bel-rus
-  apertium-rus-ukr fortunes-ru hunspell python3 bc
+  apertium-rus-ukr fortunes-ru hunspell python3
   fonts-liberation libfontconfig-dev
   libgtest-dev libbenchmark-dev hyperfine
   xvfb xauth libxcb1-dev

@@ -3,7 +3,9 @@
 the one-word replacements of nouns, adjectives and verbs (judged by an lttoolbox analyser), and
 share of the words put in that Hunspell's Russian dictionary accepts.
 
-    forms_figures.py SOURCE RESULT ANALYSER [show]
+    forms_figures.py SOURCE RESULT[,RESULT...] ANALYSER [show]
+
+With several results (passes with other seeds) the figures are of all of them together.
 
 With "show" it also lists the disagreeing replacements and the words Hunspell does not know.
 """
@@ -50,11 +52,11 @@ def analyse(tokens, analyser):
     return readings
 
 
-def main(source, result, analyser, show=None):
-    # The pass keeps the lines: each line of the result is aligned with its source line.
+def main(source, results, analyser, show=None):
+    # The pass keeps the lines: each line of a result is aligned with its source line.
     tokens = changed = 0
     put_in, pairs = [], []
-    for before, after in zip(lines(source), lines(result)):
+    for before, after in ((b, a) for result in results.split(",") for b, a in zip(lines(source), lines(result))):
         a, b = WORD.findall(before), WORD.findall(after)
         tokens += len(a)
         for tag, i1, i2, j1, j2 in difflib.SequenceMatcher(None, a, b, autojunk=False).get_opcodes():

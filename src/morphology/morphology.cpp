@@ -100,8 +100,12 @@ constexpr uint64_t kManyLemmas = 0;
 
 void Morphology::indexForms()
 {
-    generator_.forEachPath([&](std::u32string_view lemma, std::u32string_view form) {
-        lemmaOfForm_.emplace_back(plainHash(form), plainHash(lemma));
+    // A transitive verb's passive in "-ся" is no other word's form: it is the reflexive
+    // verb's ("мчался" of "мчаться", not of "мчать").
+    const int32_t passive = generator_.tagNumber(QStringLiteral("pass"));
+    generator_.forEachPath([&](std::u32string_view lemma, const TagNumbers& tags, std::u32string_view form) {
+        if (passive == 0 || !tags.contains(passive))
+            lemmaOfForm_.emplace_back(plainHash(form), plainHash(lemma));
     });
     std::sort(lemmaOfForm_.begin(), lemmaOfForm_.end());
     std::size_t kept = 0;
@@ -117,13 +121,24 @@ void Morphology::indexForms()
     lemmaOfForm_.shrink_to_fit();
 }
 
-bool Morphology::onlyLemmaOf(const QString& word, const QString& lemma)
+std::vector<std::pair<uint64_t, uint64_t>>::const_iterator Morphology::entryOf(const QString& word)
 {
     if (lemmaOfForm_.empty())
         indexForms();
     const uint64_t form = plainHash(word);
-    const auto found = std::lower_bound(lemmaOfForm_.begin(), lemmaOfForm_.end(), std::pair<uint64_t, uint64_t>(form, 0));
-    return found == lemmaOfForm_.end() || found->first != form || found->second == plainHash(lemma);
+    const auto found = std::lower_bound(lemmaOfForm_.cbegin(), lemmaOfForm_.cend(), std::pair<uint64_t, uint64_t>(form, 0));
+    return found != lemmaOfForm_.cend() && found->first == form ? found : lemmaOfForm_.cend();
+}
+
+bool Morphology::onlyLemmaOf(const QString& word, const QString& lemma)
+{
+    const auto found = entryOf(word);
+    return found == lemmaOfForm_.cend() || found->second == plainHash(lemma);
+}
+
+bool Morphology::isForm(const QString& word)
+{
+    return entryOf(word) != lemmaOfForm_.cend();
 }
 
 QString withoutDots(QString word)

@@ -54,9 +54,13 @@ public:
     // also those with "ё" there.
     QStringList lemmasOf(const QString& word) const;
     // Whether `lemma` is the only lemma with `word` as a form ("е" read as "ё" in both): false
-    // for "стали" (of "стать" and "сталь"); true for a word the generator does not make. The
-    // first call reads all the generator's paths into an index of forms.
+    // for "стали" (of "стать" and "сталь"); true for a word the generator does not make. A
+    // transitive verb's passive in "-ся" counts as the reflexive verb's form only. The first
+    // call reads all the generator's paths into an index of forms.
     bool onlyLemmaOf(const QString& word, const QString& lemma);
+    // Whether the generator makes `word` as a form of some lemma (the index of forms, as
+    // onlyLemmaOf reads it).
+    bool isForm(const QString& word);
     // The parts of speech of `lemma`'s paradigm, each once, by their first tag grouped as
     // partGroup does; empty when the generator lacks the lemma.
     QStringList partsOfSpeech(const QString& lemma);
@@ -92,6 +96,8 @@ private:
     // or with kManyLemmas when it is the form of several; ordered by the form's.
     std::vector<std::pair<uint64_t, uint64_t>> lemmaOfForm_;
     void indexForms();
+    // The index's entry of a form's hash, or its end.
+    std::vector<std::pair<uint64_t, uint64_t>>::const_iterator entryOf(const QString& word);
     QStringList slotNames_;
     QStringList partTags_; // of each slot
 };

@@ -305,32 +305,46 @@ bool LetterTransducer::hasLoopFrom(uint32_t start) const
     return false;
 }
 
-void LetterTransducer::forEachPath(const std::function<void(std::u32string_view, std::u32string_view)>& found) const
+int32_t LetterTransducer::tagNumber(const QString& name) const
+{
+    for (std::size_t i = 1; i < tagNames_.size(); ++i) {
+        if (tagNames_[i] == name)
+            return -int32_t(i);
+    }
+    return 0;
+}
+
+void LetterTransducer::forEachPath(const PathVisitor& found) const
 {
     std::u32string lemma;
+    TagNumbers tags;
     std::u32string form;
-    // Depth first; `tags` tells whether the input side has passed its first tag.
-    const std::function<void(uint32_t, bool)> from = [&](uint32_t state, bool tags) {
-        if (tags && final_[state])
-            found(lemma, form);
+    // Depth first.
+    const std::function<void(uint32_t)> from = [&](uint32_t state) {
+        if (!tags.isEmpty() && final_[state])
+            found(lemma, tags, form);
         for (uint32_t t = firstTransition_[state]; t < firstTransition_[state + 1]; ++t) {
             const Transition& tr = transitions_[t];
-            if ((tr.input > 0 && tags) || tr.output < 0)
+            if ((tr.input > 0 && !tags.isEmpty()) || tr.output < 0 || (tr.input < 0 && tags.size() >= kMostTags))
                 continue;
             const std::size_t lemmaSize = lemma.size();
             const std::size_t formSize = form.size();
             if (tr.input > 0)
                 lemma.push_back(char32_t(tr.input));
+            else if (tr.input < 0)
+                tags.append(tr.input);
             if (tr.output > 0)
                 form.push_back(char32_t(tr.output));
-            from(tr.to, tags || tr.input < 0);
+            from(tr.to);
             lemma.resize(lemmaSize);
             form.resize(formSize);
+            if (tr.input < 0)
+                tags.removeLast();
         }
     };
     for (const uint32_t start : starts_) {
         if (!hasLoopFrom(start))
-            from(start, false);
+            from(start);
     }
 }
 

@@ -42,10 +42,13 @@ public:
     std::vector<TransducerPath> paradigm(const QString& lemma) const;
     // The distinct lemmas of the paths whose output side is `word`.
     QStringList lemmasOf(const QString& word) const;
-    // Calls `found` with the lemma and the form of every path whose input side is a lemma
-    // followed by tags, in the sections without loops (a section with a loop, such as one
-    // that reads numbers, has no end of paths).
-    void forEachPath(const std::function<void(std::u32string_view lemma, std::u32string_view form)>& found) const;
+    // Calls `found` with the lemma, the tags and the form of every path whose input side is a
+    // lemma followed by tags, in the sections without loops (a section with a loop, such as
+    // one that reads numbers, has no end of paths).
+    using PathVisitor = std::function<void(std::u32string_view lemma, const TagNumbers& tags, std::u32string_view form)>;
+    void forEachPath(const PathVisitor& found) const;
+    // The number of the tag `name` (without angle brackets); 0 when there is none.
+    int32_t tagNumber(const QString& name) const;
     // A tag's name without angle brackets ("n", "pl"); empty for a number that is no tag.
     QString tagName(int32_t tag) const;
 

@@ -192,8 +192,14 @@ EntryLines entryLines(const ThesaurusEntry& entry, Builder& with)
     const QStringList headParts = morphology.partsOfSpeech(entry.word);
     QStringList synonyms;
     for (const QString& s : entry.synonyms) {
-        if (isDictionaryWord(s) && !haveNoPartInCommon(headParts, morphology.partsOfSpeech(s)))
-            synonyms.append(s);
+        if (!isDictionaryWord(s))
+            continue;
+        const QStringList parts = morphology.partsOfSpeech(s);
+        // Left out: a synonym of another part of speech, and one that is only another word's
+        // form ("люди" of "человек", "стало" of "стать"), which is not in the dictionary form.
+        if (haveNoPartInCommon(headParts, parts) || (parts.isEmpty() && !s.contains(u' ') && morphology.isForm(s)))
+            continue;
+        synonyms.append(s);
     }
     EntryLines lines;
     QStringList first = synonyms;
