@@ -29,9 +29,9 @@ QString quotedPrefix(const QString& line)
 namespace {
 
 // The lines of a file, one at a time, without their line ends.
-class LineReader {
+class ThesaurusLines {
 public:
-    explicit LineReader(const QByteArray& bytes) : bytes_(bytes) {}
+    explicit ThesaurusLines(const QByteArray& bytes) : bytes_(bytes) {}
 
     bool next(QByteArrayView& line)
     {
@@ -53,7 +53,7 @@ private:
 };
 
 // The decoder of the encoding that the first line names.
-QStringDecoder decoderOf(LineReader& lines)
+QStringDecoder decoderOf(ThesaurusLines& lines)
 {
     QByteArrayView line;
     if (!lines.next(line))
@@ -71,7 +71,7 @@ QStringDecoder decoderOf(LineReader& lines)
 }
 
 // The entry whose head line is `head` ("word|count"), with the synonyms of its meaning lines.
-ThesaurusEntry readEntry(const QString& head, LineReader& lines, QStringDecoder& decoder)
+ThesaurusEntry readEntry(const QString& head, ThesaurusLines& lines, QStringDecoder& decoder)
 {
     const qsizetype bar = head.lastIndexOf(u'|');
     bool ok = false;
@@ -103,7 +103,7 @@ ThesaurusEntry readEntry(const QString& head, LineReader& lines, QStringDecoder&
 
 std::vector<ThesaurusEntry> parseThesaurus(const QByteArray& bytes)
 {
-    LineReader lines(bytes);
+    ThesaurusLines lines(bytes);
     QStringDecoder decoder = decoderOf(lines);
     std::vector<ThesaurusEntry> entries;
     QByteArrayView line;
