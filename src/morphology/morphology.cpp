@@ -138,7 +138,9 @@ bool Morphology::onlyLemmaOf(const QString& word, const QString& lemma)
 
 bool Morphology::isForm(const QString& word)
 {
-    return entryOf(word) != lemmaOfForm_.cend();
+    // The index may be made by entryOf: its end is taken after.
+    const auto found = entryOf(word);
+    return found != lemmaOfForm_.cend();
 }
 
 QString withoutDots(QString word)

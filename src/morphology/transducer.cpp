@@ -39,29 +39,31 @@ struct FileCloser {
 
 } // namespace
 
-LetterTransducer::LetterTransducer(const QString& file)
-{
-    std::unique_ptr<FILE, FileCloser> in(std::fopen(QFile::encodeName(file).constData(), "rb"));
-    if (!in)
-        throw Failure(QStringLiteral("Cannot read the transducer %1").arg(file));
-    // lttoolbox reads a file of another kind without noticing: check its mark first.
-    char magic[4] = {};
-    if (std::fread(magic, 1, 4, in.get()) != 4 || !std::equal(magic, magic + 4, "LTTB"))
-        throw Failure(QStringLiteral("Not an lttoolbox transducer: %1").arg(file));
-    std::rewind(in.get());
-
-    std::set<UChar32> letters;
-    Alphabet alphabet;
-    std::map<UString, Transducer> sections;
-    try {
-        readTransducerSet(in.get(), letters, alphabet, sections);
-    } catch (const std::exception& e) {
-        throw Failure(QStringLiteral("Cannot read the transducer %1: %2").arg(file, QString::fromUtf8(e.what())));
+// The steps of reading a transducer file into a LetterTransducer.
+struct LetterTransducer::Loader {
+    // The file's sections and alphabet, as lttoolbox reads them.
+    static void read(const QString& file, Alphabet& alphabet, std::map<UString, Transducer>& sections)
+    {
+        std::unique_ptr<FILE, FileCloser> in(std::fopen(QFile::encodeName(file).constData(), "rb"));
+        if (!in)
+            throw Failure(QStringLiteral("Cannot read the transducer %1").arg(file));
+        // lttoolbox reads a file of another kind without noticing: check its mark first.
+        char magic[4] = {};
+        if (std::fread(magic, 1, 4, in.get()) != 4 || !std::equal(magic, magic + 4, "LTTB"))
+            throw Failure(QStringLiteral("Not an lttoolbox transducer: %1").arg(file));
+        std::rewind(in.get());
+        std::set<UChar32> letters;
+        try {
+            readTransducerSet(in.get(), letters, alphabet, sections);
+        } catch (const std::exception& e) {
+            throw Failure(QStringLiteral("Cannot read the transducer %1: %2").arg(file, QString::fromUtf8(e.what())));
+        }
     }
 
-    // All sections in one array of states, each section's states after the ones before.
-    for (auto& [name, section] : sections) {
-        const uint32_t base = uint32_t(firstTransition_.size());
+    // A section's states after those of the sections before, with its transitions.
+    static void add(LetterTransducer& fst, Transducer& section, const Alphabet& alphabet)
+    {
+        const uint32_t base = uint32_t(fst.firstTransition_.size());
         int states = section.getInitial() + 1;
         auto& table = section.getTransitions();
         for (const auto& [state, out] : table) {
@@ -72,52 +74,76 @@ LetterTransducer::LetterTransducer(const QString& file)
         const auto finals = section.getFinals();
         for (const auto& [state, weight] : finals)
             states = std::max(states, state + 1);
-        starts_.push_back(base + uint32_t(section.getInitial()));
-        final_.resize(base + uint32_t(states), false);
+        fst.starts_.push_back(base + uint32_t(section.getInitial()));
+        fst.final_.resize(base + uint32_t(states), false);
         for (const auto& [state, weight] : finals)
-            final_[base + uint32_t(state)] = true;
+            fst.final_[base + uint32_t(state)] = true;
         for (int state = 0; state < states; ++state) {
-            firstTransition_.push_back(uint32_t(transitions_.size()));
+            fst.firstTransition_.push_back(uint32_t(fst.transitions_.size()));
             const auto found = table.find(state);
             if (found == table.end())
                 continue;
             for (const auto& [code, target] : found->second) {
                 const auto& [input, output] = alphabet.decode(code);
-                transitions_.push_back({input, output, base + uint32_t(target.first)});
+                fst.transitions_.push_back({input, output, base + uint32_t(target.first)});
             }
         }
     }
-    firstTransition_.push_back(uint32_t(transitions_.size()));
-    for (const Transition& t : transitions_) {
-        for (const int32_t symbol : {t.input, t.output}) {
-            if (symbol > 0 && letterNumbers_.size() < kLetterNumbers - 1)
-                letterNumbers_.emplace(char32_t(symbol), letterNumbers_.size());
+
+    static void numberLetters(LetterTransducer& fst)
+    {
+        for (const Transition& t : fst.transitions_) {
+            for (const int32_t symbol : {t.input, t.output}) {
+                if (symbol > 0 && fst.letterNumbers_.size() < kLetterNumbers - 1)
+                    fst.letterNumbers_.emplace(char32_t(symbol), fst.letterNumbers_.size());
+            }
         }
     }
-    for (const Side side : {Input, Output}) {
-        std::vector<uint32_t>& order = bySymbol_[side];
-        order.resize(transitions_.size());
+
+    static void orderBySymbol(LetterTransducer& fst, Side side)
+    {
+        std::vector<uint32_t>& order = fst.bySymbol_[side];
+        order.resize(fst.transitions_.size());
         for (uint32_t t = 0; t < order.size(); ++t)
             order[t] = t;
-        for (std::size_t s = 0; s + 1 < firstTransition_.size(); ++s) {
-            std::stable_sort(order.begin() + firstTransition_[s], order.begin() + firstTransition_[s + 1],
-                             [&](uint32_t a, uint32_t b) {
-                                 return side == Input ? transitions_[a].input < transitions_[b].input
-                                                      : transitions_[a].output < transitions_[b].output;
-                             });
+        const auto symbol = [&](uint32_t t) {
+            return side == Input ? fst.transitions_[t].input : fst.transitions_[t].output;
+        };
+        for (std::size_t s = 0; s + 1 < fst.firstTransition_.size(); ++s) {
+            std::stable_sort(order.begin() + fst.firstTransition_[s], order.begin() + fst.firstTransition_[s + 1],
+                             [&](uint32_t a, uint32_t b) { return symbol(a) < symbol(b); });
         }
-        findWaysOn(side);
     }
 
     // Tags are numbered -1, -2, ... in the alphabet; their names are kept without "<" and ">".
-    tagNames_.resize(std::size_t(alphabet.size()) + 1);
-    for (int32_t tag = 1; tag <= alphabet.size(); ++tag) {
-        UString name;
-        alphabet.getSymbol(name, -tag);
-        if (name.size() >= 2 && name.front() == u'<' && name.back() == u'>')
-            name = name.substr(1, name.size() - 2);
-        tagNames_[std::size_t(tag)] = QString::fromStdU16String(name);
+    static void nameTags(LetterTransducer& fst, const Alphabet& alphabet)
+    {
+        fst.tagNames_.resize(std::size_t(alphabet.size()) + 1);
+        for (int32_t tag = 1; tag <= alphabet.size(); ++tag) {
+            UString name;
+            alphabet.getSymbol(name, -tag);
+            if (name.size() >= 2 && name.front() == u'<' && name.back() == u'>')
+                name = name.substr(1, name.size() - 2);
+            fst.tagNames_[std::size_t(tag)] = QString::fromStdU16String(name);
+        }
     }
+};
+
+LetterTransducer::LetterTransducer(const QString& file)
+{
+    Alphabet alphabet;
+    std::map<UString, Transducer> sections;
+    Loader::read(file, alphabet, sections);
+    // All sections in one array of states.
+    for (auto& [name, section] : sections)
+        Loader::add(*this, section, alphabet);
+    firstTransition_.push_back(uint32_t(transitions_.size()));
+    Loader::numberLetters(*this);
+    for (const Side side : {Input, Output}) {
+        Loader::orderBySymbol(*this, side);
+        findWaysOn(side);
+    }
+    Loader::nameTags(*this, alphabet);
 }
 
 // One walk over the transducer: a depth-first search that follows, on the side it reads,

@@ -59,6 +59,7 @@ private:
         uint32_t to;
     };
     struct Walk;
+    struct Loader;
     // The letters of the transducer by number; beyond the last number, letters share it.
     static constexpr std::size_t kLetterNumbers = 256;
     using LetterSet = std::bitset<kLetterNumbers>;

@@ -206,6 +206,11 @@ QStringList Thesaurus::synonymsInForm(Book& book, const QString& word)
         QStringList synonyms = book.lookUp(lemma);
         if (synonyms.isEmpty())
             synonyms = book.lookUp(withoutDots(lemma));
+        // A word in its dictionary form gets the synonyms in theirs, as the thesaurus has them.
+        if (withoutDots(lemma) == withoutDots(small)) {
+            found += synonyms;
+            continue;
+        }
         for (const QString& synonym : synonyms) {
             const QStringList inForm = wordForms->inFormOf(synonym, small, lemma);
             found += inForm.isEmpty() ? QStringList{synonym} : inForm;

@@ -42,8 +42,9 @@ public:
     // The synonyms of a word in the thesaurus of its script, in the thesaurus's order, without
     // repeats, antonyms or the word itself. A Russian word is first looked up by the
     // dictionary forms it is a form of, and each synonym comes in the word's form ("домами":
-    // "зданиями"; in each of its forms for a word of several, "времени": "поры", "поре"), or
-    // in its dictionary form where it has none. Otherwise the word is looked up in small
+    // "зданиями"; in each of its forms for a word of several, "времени": "поре", "поры"), or
+    // in its dictionary form where it has none; a word in its dictionary form gets them as
+    // the thesaurus has them. Otherwise the word is looked up in small
     // letters, then as written, then by its stems when `speller` is given. None when the
     // thesaurus lacks the word or the word has no letter of a script with a thesaurus. Throws
     // vb::Failure naming the missing files when the thesaurus of the word's script is not

@@ -95,6 +95,17 @@ TEST_F(RussianForms, TellsWhetherAFormIsOnlyOneLemmas)
     EXPECT_EQ(generator()->partsOfSpeech(QStringLiteral("красивый")), QStringList{QStringLiteral("adj")});
 }
 
+// The index of forms is made by the first question that needs it, whichever that is.
+TEST_F(RussianForms, AnswersTheFirstQuestionOfTheIndexOfForms)
+{
+    Morphology fresh;
+    EXPECT_FALSE(fresh.isForm(QStringLiteral("large")));
+    Morphology another;
+    EXPECT_TRUE(another.isForm(QStringLiteral("люди")));
+    Morphology third;
+    EXPECT_FALSE(third.onlyLemmaOf(QStringLiteral("стали"), QStringLiteral("стать")));
+}
+
 TEST(LetterTransducerFile, IsReadOnlyWhenItIsOne)
 {
     QTemporaryDir dir;

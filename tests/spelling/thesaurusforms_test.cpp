@@ -48,11 +48,11 @@ TEST_F(ThesaurusInForm, GivesEachSynonymInTheFormOfTheWord)
         {"an adjective's take its case, number and gender", "красивого", {"прекрасного", "пригожего"}},
         {"a word of several forms gets its synonyms in each, in the order of its readings", "времени",
          {"поре", "поры"}},
-        {"so does a dictionary form that is also another form (\"дом\": nominative, accusative)", "дом",
-         {"здание", "избу", "изба", "жилое помещение", "домой"}},
+        {"a word in its dictionary form gets the synonyms as the thesaurus has them, though it is "
+         "also another form (\"дом\": nominative, accusative)",
+         "дом", {"здание", "изба", "жилое помещение", "домой"}},
         {"a word written without the dots of its \"ё\" finds its dictionary form", "актера", {"артиста"}},
-        {"a dictionary form of one reading gives the synonyms as the thesaurus has them", "красивый",
-         {"прекрасный", "пригожий"}},
+        {"so does an adjective", "красивый", {"прекрасный", "пригожий"}},
     };
     for (const InFormCase& c : cases) {
         QStringList expected;
