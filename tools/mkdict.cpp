@@ -25,19 +25,21 @@ const char kDescription[] =
     "\n"
     "By default the dictionary holds, for each thesaurus entry:\n"
     "- the line of the dictionary forms: the entry's word and its synonyms, less those of\n"
-    "  another part of speech;\n"
+    "  another part of speech and those that are only another word's form (\"люди\");\n"
     "- a line for each other form of the word (noun, adjective, verb) with the same form of\n"
     "  each one-word synonym: \" домами | зданиями | строениями \"; a form that is also\n"
-    "  another word's, or whose synonyms would take different forms, has no line;\n"
+    "  another word's (\"стали\"), or whose synonyms would take different forms, has no line;\n"
     "- each of these lines again with the words capitalised (\" Домами | Зданиями \").\n"
-    "The forms come from Apertium's Russian generator (package apertium-bel-rus).\n"
+    "The forms come from Apertium's Russian generator (package apertium-bel-rus); one that\n"
+    "Hunspell's Russian dictionary (hunspell-ru) does not know is left out.\n"
     "With --lemmas it holds only the first kind, with all the synonyms: one line per entry.";
 
 const char kNotes[] =
     "The output file is replaced only when the dictionary was built; it may not be the\n"
-    "thesaurus itself.\n"
-    "Exit status: 0 done, 1 the run failed (the thesaurus or the generator could not be read\n"
-    "or is not one, or the output could not be written or was refused), 2 wrong usage.\n";
+    "thesaurus or the generator.\n"
+    "Exit status: 0 done, 1 the run failed (the thesaurus, the generator or the spelling\n"
+    "dictionary could not be read or is not one, or the output could not be written or was\n"
+    "refused), 2 wrong usage.\n";
 
 struct Request {
     QString thesaurus;
