@@ -10,6 +10,8 @@ packages=(
   libcurl4-openssl-dev
   libhunspell-dev hunspell-ru hunspell-en-us libmythes-dev mythes-ru
   libstemmer-dev
+  lttoolbox-dev lttoolbox apertium-bel-rus
+  apertium-rus-ukr fortunes-ru hunspell python3
   fonts-liberation
   libgtest-dev libbenchmark-dev hyperfine
   xvfb xauth libxcb1-dev

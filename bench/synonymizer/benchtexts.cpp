@@ -163,7 +163,9 @@ BenchInput benchInput(int argc, char** argv)
     in.folder = std::make_unique<QTemporaryDir>();
     QDir::setCurrent(in.folder->path());
     in.entries = parseThesaurus(readFileBytes(thesaurus));
-    in.dictionary = buildDictionary(in.entries);
+    // Another dictionary than the one of dictionary forms, such as the build's default one.
+    const QString dictionary = qEnvironmentVariable("VERBALON_BENCH_DICTIONARY");
+    in.dictionary = dictionary.isEmpty() ? buildDictionary(in.entries) : readFileBytes(dictionary);
     return in;
 }
 

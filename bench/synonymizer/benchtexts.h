@@ -42,7 +42,9 @@ QString makeDenseText(const std::vector<ThesaurusEntry>& entries, qsizetype byte
 
 // What every synonymizer benchmark starts from: arguments [thesaurus] [hunspell dictionary]
 // (by default the system's Russian ones), a fresh temporary folder made the current folder,
-// and the default dictionary built from the thesaurus.
+// and the dictionary of dictionary forms built from the thesaurus, or the dictionary file that
+// the environment variable VERBALON_BENCH_DICTIONARY names (the build's data/Voc.txt, the
+// default dictionary with word forms).
 struct BenchInput {
     std::unique_ptr<QTemporaryDir> folder;
     QString spelling; // the Hunspell dictionary's path without .dic or .aff

@@ -174,6 +174,12 @@ bool Speller::accepts(QStringView word) const
     return false;
 }
 
+bool Speller::acceptsInItsScript(QStringView word) const
+{
+    const Dictionary* own = dictionaryFor(word);
+    return own && own->spell(word);
+}
+
 std::vector<Span> Speller::errors(QStringView text) const
 {
     std::vector<Span> found;

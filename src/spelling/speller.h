@@ -27,6 +27,8 @@ public:
     // Whether a loaded dictionary accepts one word (as checkedWords() gives them): that of the
     // word's script first, then the others.
     bool accepts(QStringView word) const;
+    // Whether the dictionary of the word's script accepts it; false when it is not loaded.
+    bool acceptsInItsScript(QStringView word) const;
     // The spelling errors of a text: its checked words (spellingwords.h) that no dictionary
     // accepts, in order.
     std::vector<Span> errors(QStringView text) const;

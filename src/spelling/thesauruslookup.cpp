@@ -1,7 +1,9 @@
 #include "spelling/thesauruslookup.h"
 
 #include "base/failure.h"
+#include "base/module.h"
 #include "base/settings.h"
+#include "morphology/wordforms.h"
 #include "spelling/speller.h"
 
 #include <QDir>
@@ -28,6 +30,12 @@ constexpr Language kLanguages[] = {
     {QChar::Script_Cyrillic, "th_ru_RU_v2", "Russian", "mythes-ru"},
     {QChar::Script_Latin, "th_en_US_v2", "English", "mythes-en-us"},
 };
+
+// The word with "е" for "ё": the thesaurus mostly writes the dots out.
+QString withoutDots(QString word)
+{
+    return word.replace(u'ё', u'е').replace(u'Ё', u'Е');
+}
 
 bool isAntonym(const QString& note)
 {
@@ -141,7 +149,7 @@ private:
     QStringDecoder decoder_;
 };
 
-Thesaurus::Thesaurus(QString folder) : folder_(std::move(folder))
+Thesaurus::Thesaurus(QString folder, FormsMaker forms) : folder_(std::move(folder)), makeForms_(std::move(forms))
 {
     books_.resize(std::size(kLanguages));
 }
@@ -172,6 +180,45 @@ Thesaurus::Book& Thesaurus::bookFor(int language)
     return *book;
 }
 
+morph::WordForms* Thesaurus::forms()
+{
+    if (!formsTried_ && makeForms_) {
+        formsTried_ = true;
+        try {
+            forms_ = makeForms_();
+        } catch (const Failure&) {
+            // Without word forms the synonyms come in their dictionary forms, as they are
+            // in the thesaurus.
+        }
+    }
+    return forms_.get();
+}
+
+// The synonyms of the dictionary forms that `word` is a form of, each in the word's form.
+QStringList Thesaurus::synonymsInForm(Book& book, const QString& word)
+{
+    morph::WordForms* wordForms = forms();
+    if (!wordForms)
+        return {};
+    const QString small = word.toLower();
+    QStringList found;
+    for (const QString& lemma : wordForms->lemmasOf(small)) {
+        QStringList synonyms = book.lookUp(lemma);
+        if (synonyms.isEmpty())
+            synonyms = book.lookUp(withoutDots(lemma));
+        // A word in its dictionary form gets the synonyms in theirs, as the thesaurus has them.
+        if (withoutDots(lemma) == withoutDots(small)) {
+            found += synonyms;
+            continue;
+        }
+        for (const QString& synonym : synonyms) {
+            const QStringList inForm = wordForms->inFormOf(synonym, small, lemma);
+            found += inForm.isEmpty() ? QStringList{synonym} : inForm;
+        }
+    }
+    return found;
+}
+
 QStringList Thesaurus::synonyms(const QString& word, const Speller* speller)
 {
     const QChar::Script script = scriptOf(word);
@@ -184,16 +231,18 @@ QStringList Thesaurus::synonyms(const QString& word, const Speller* speller)
         return {};
     Book& book = bookFor(language);
 
+    QStringList found;
+    if (kLanguages[language].script == QChar::Script_Cyrillic)
+        found = synonymsInForm(book, word);
     QStringList keys{word.toLower(), word};
     if (speller) {
         for (const QString& stem : speller->stems(word))
             keys.append(stem.toLower());
     }
-    QStringList found;
     for (const QString& key : keys) {
-        found = book.lookUp(key);
         if (!found.isEmpty())
             break;
+        found = book.lookUp(key);
     }
     QStringList synonyms;
     for (const QString& s : found) {
@@ -218,6 +267,14 @@ std::unique_ptr<Thesaurus>& thesaurusOfRun()
     return thesaurus;
 }
 
+// The word forms of the morphology module, over Debian's Russian generator.
+std::unique_ptr<morph::WordForms> moduleWordForms()
+{
+    const auto create = reinterpret_cast<morph::CreateWordForms>(
+        moduleFunction(QStringLiteral("the Russian word forms"), morph::kMorphologyModule, morph::kCreateWordForms));
+    return std::unique_ptr<morph::WordForms>(create(QString::fromLatin1(morph::kRussianGenerator)));
+}
+
 } // namespace
 
 Thesaurus& programThesaurus()
@@ -225,7 +282,7 @@ Thesaurus& programThesaurus()
     std::unique_ptr<Thesaurus>& thesaurus = thesaurusOfRun();
     if (!thesaurus) {
         const QString& folder = thesaurusFolderOverride();
-        thesaurus = std::make_unique<Thesaurus>(folder.isEmpty() ? settings::kMythesFolder : folder);
+        thesaurus = std::make_unique<Thesaurus>(folder.isEmpty() ? settings::kMythesFolder : folder, moduleWordForms);
     }
     return *thesaurus;
 }

@@ -26,24 +26,37 @@ QString quotedPrefix(const QString& line)
 
 } // namespace
 
-std::vector<ThesaurusEntry> parseThesaurus(const QByteArray& bytes)
-{
-    qsizetype pos = 0;
-    auto nextLine = [&](QByteArrayView& line) {
-        if (pos >= bytes.size())
+namespace {
+
+// The lines of a file, one at a time, without their line ends.
+class ThesaurusLines {
+public:
+    explicit ThesaurusLines(const QByteArray& bytes) : bytes_(bytes) {}
+
+    bool next(QByteArrayView& line)
+    {
+        if (pos_ >= bytes_.size())
             return false;
-        qsizetype end = bytes.indexOf('\n', pos);
+        qsizetype end = bytes_.indexOf('\n', pos_);
         if (end < 0)
-            end = bytes.size();
-        line = QByteArrayView(bytes).sliced(pos, end - pos);
+            end = bytes_.size();
+        line = QByteArrayView(bytes_).sliced(pos_, end - pos_);
         if (line.endsWith('\r'))
             line.chop(1);
-        pos = end + 1;
+        pos_ = end + 1;
         return true;
-    };
+    }
 
+private:
+    const QByteArray& bytes_;
+    qsizetype pos_ = 0;
+};
+
+// The decoder of the encoding that the first line names.
+QStringDecoder decoderOf(ThesaurusLines& lines)
+{
     QByteArrayView line;
-    if (!nextLine(line))
+    if (!lines.next(line))
         throw Failure(QStringLiteral("The thesaurus is empty"));
     if (line.startsWith("\xEF\xBB\xBF"))
         line = line.sliced(3);
@@ -54,35 +67,49 @@ std::vector<ThesaurusEntry> parseThesaurus(const QByteArray& bytes)
         const QByteArrayView start = QByteArrayView(encoding).first(std::min(encoding.size(), 4 * (kQuotedCharacters + 1)));
         throw Failure(QStringLiteral("Unknown thesaurus encoding %1").arg(quotedPrefix(QString::fromUtf8(start))));
     }
+    return decoder;
+}
 
-    std::vector<ThesaurusEntry> entries;
-    while (nextLine(line)) {
-        if (line.isEmpty())
+// The entry whose head line is `head` ("word|count"), with the synonyms of its meaning lines.
+ThesaurusEntry readEntry(const QString& head, ThesaurusLines& lines, QStringDecoder& decoder)
+{
+    const qsizetype bar = head.lastIndexOf(u'|');
+    bool ok = false;
+    const int count = bar < 0 ? 0 : head.mid(bar + 1).toInt(&ok);
+    if (!ok || count < 0)
+        throw Failure(QStringLiteral("Not a thesaurus entry: %1").arg(quotedPrefix(head)));
+    ThesaurusEntry entry;
+    entry.word = head.left(bar);
+    QSet<QString> seen{entry.word};
+    QByteArrayView line;
+    for (int i = 0; i < count && lines.next(line); ++i) {
+        const QStringList fields = QString(decoder.decode(line)).split(u'|');
+        // fields[0] is the kind. Only synonyms go into a group: an antonym ("(антоним)")
+        // or a related or similar term would change what the text says.
+        if (fields.isEmpty() || fields.first() != QStringLiteral("(синоним)"))
             continue;
-        const QString head = decoder.decode(line);
-        const qsizetype bar = head.lastIndexOf(u'|');
-        bool ok = false;
-        const int count = bar < 0 ? 0 : head.mid(bar + 1).toInt(&ok);
-        if (!ok || count < 0)
-            throw Failure(QStringLiteral("Not a thesaurus entry: %1").arg(quotedPrefix(head)));
-        ThesaurusEntry entry;
-        entry.word = head.left(bar);
-        QSet<QString> seen{entry.word};
-        for (int i = 0; i < count && nextLine(line); ++i) {
-            const QStringList fields = QString(decoder.decode(line)).split(u'|');
-            // fields[0] is the kind. Only synonyms go into a group: an antonym ("(антоним)")
-            // or a related or similar term would change what the text says.
-            if (fields.isEmpty() || fields.first() != QStringLiteral("(синоним)"))
+        for (qsizetype f = 1; f < fields.size(); ++f) {
+            const QString& synonym = fields[f];
+            if (synonym.isEmpty() || seen.contains(synonym))
                 continue;
-            for (qsizetype f = 1; f < fields.size(); ++f) {
-                const QString& synonym = fields[f];
-                if (synonym.isEmpty() || seen.contains(synonym))
-                    continue;
-                seen.insert(synonym);
-                entry.synonyms.append(synonym);
-            }
+            seen.insert(synonym);
+            entry.synonyms.append(synonym);
         }
-        entries.push_back(std::move(entry));
+    }
+    return entry;
+}
+
+} // namespace
+
+std::vector<ThesaurusEntry> parseThesaurus(const QByteArray& bytes)
+{
+    ThesaurusLines lines(bytes);
+    QStringDecoder decoder = decoderOf(lines);
+    std::vector<ThesaurusEntry> entries;
+    QByteArrayView line;
+    while (lines.next(line)) {
+        if (!line.isEmpty())
+            entries.push_back(readEntry(decoder.decode(line), lines, decoder));
     }
     return entries;
 }

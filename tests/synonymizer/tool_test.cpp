@@ -3,6 +3,7 @@
 #include "base/version.h"
 #include "panes/textfile.h"
 #include "synonymizer/pass.h"
+#include "morphology/morphology.h"
 #include "synonymizer/thesaurus.h"
 
 #include <gtest/gtest.h>
@@ -330,7 +331,11 @@ INSTANTIATE_TEST_SUITE_P(
         FailingRun{"ThesaurusWithoutFile", Tool::Mkdict, {"--thesaurus"}, 2, "Missing value after '--thesaurus'"},
         FailingRun{"OutputOfAnEmptyName", Tool::Mkdict, {"--thesaurus", "th.dat", "-o", ""}, 2,
                    "Option '--output' needs a name, not an empty one."},
-        FailingRun{"ExtraArgument", Tool::Mkdict, {"--thesaurus", "th.dat", "extra"}, 2, "Unexpected argument 'extra'"}),
+        FailingRun{"ExtraArgument", Tool::Mkdict, {"--thesaurus", "th.dat", "extra"}, 2, "Unexpected argument 'extra'"},
+        FailingRun{"LemmasWithAGenerator", Tool::Mkdict, {"--lemmas", "--generator", "g.bin"}, 2,
+                   "--lemmas takes no generator."},
+        FailingRun{"OutputIsTheGenerator", Tool::Mkdict, {"--thesaurus", "th.dat", "--generator", "old.txt", "-o", "old.txt"},
+                   1, "old.txt: The output would replace the generator old.txt"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A run that writes files: each output file holds the window passes' results of the texts
@@ -424,14 +429,33 @@ TEST_F(ToolFiles, PipeWithoutWriterReadsAsEmpty)
 TEST_F(ToolFiles, MkdictWritesTheDictionary)
 {
     const QByteArray expected = QString::fromUtf8(" big | large | huge \r\n").toUtf8();
-    const ToolRun toStandardOutput = runTool(VB_MKDICT_TOOL, {"--thesaurus", "th.dat"});
+    const ToolRun toStandardOutput = runTool(VB_MKDICT_TOOL, {"--thesaurus", "th.dat", "--lemmas"});
     EXPECT_EQ(toStandardOutput.exitCode, 0) << toStandardOutput.err.toStdString();
     EXPECT_EQ(toStandardOutput.out, expected);
 
-    const ToolRun toFile = runTool(VB_MKDICT_TOOL, {"--thesaurus", "th.dat", "-o", "old.txt"});
+    const ToolRun toFile = runTool(VB_MKDICT_TOOL, {"--lemmas", "--thesaurus", "th.dat", "-o", "old.txt"});
     EXPECT_EQ(toFile.exitCode, 0) << toFile.err.toStdString();
     EXPECT_TRUE(toFile.out.isEmpty());
     EXPECT_EQ(readAll("old.txt"), expected);
+}
+
+// Without --lemmas the dictionary has the words' forms from the generator; English words have
+// none, but their line comes capitalised too.
+TEST_F(ToolFiles, MkdictWritesTheFormsWithTheGenerator)
+{
+    if (!QFileInfo::exists(QString::fromLatin1(vb::morph::kRussianGenerator)))
+        GTEST_SKIP() << "no Russian generator installed (apertium-bel-rus)";
+    const ToolRun run = runTool(VB_MKDICT_TOOL, {"--thesaurus", "th.dat", "-o", "old.txt"});
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(readAll("old.txt"), QByteArray(" big | large | huge \r\n Big | Large | Huge \r\n"));
+
+    const ToolRun missing = runTool(VB_MKDICT_TOOL, {"--thesaurus", "th.dat", "--generator", "none.bin"});
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_TRUE(missing.err.contains("none.bin: No generator of Russian word forms")) << missing.err.toStdString();
+
+    const ToolRun notOne = runTool(VB_MKDICT_TOOL, {"--thesaurus", "th.dat", "--generator", "th.dat"});
+    EXPECT_EQ(notOne.exitCode, 1);
+    EXPECT_TRUE(notOne.err.contains("th.dat: Not an lttoolbox transducer: th.dat")) << notOne.err.toStdString();
 }
 
 // AddressSanitizer needs far more address space than the out-of-memory test leaves a tool,

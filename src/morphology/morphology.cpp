@@ -1,0 +1,311 @@
+#include "morphology/morphology.h"
+
+#include <QSet>
+
+#include <algorithm>
+
+namespace vb::morph {
+
+namespace {
+
+// The tags of a noun that a replacement keeps: number and case.
+const QSet<QString>& nounKeyTags()
+{
+    static const QSet<QString> tags{QStringLiteral("sg"),  QStringLiteral("pl"),  QStringLiteral("nom"),
+                                    QStringLiteral("gen"), QStringLiteral("dat"), QStringLiteral("acc"),
+                                    QStringLiteral("ins"), QStringLiteral("prp"), QStringLiteral("loc"),
+                                    QStringLiteral("par"), QStringLiteral("voc")};
+    return tags;
+}
+
+QStringList tagNames(const LetterTransducer& generator, const TagNumbers& tags)
+{
+    QStringList names;
+    for (const int32_t tag : tags)
+        names.append(generator.tagName(tag));
+    return names;
+}
+
+// The path of `lemma` with the tags `tags`, or null.
+TransducerPath* pathWith(std::vector<TransducerPath>& paths, const LetterTransducer& generator, const QString& lemma,
+                         const QStringList& tags)
+{
+    for (TransducerPath& path : paths) {
+        if (path.lemma == lemma && tagNames(generator, path.tags) == tags)
+            return &path;
+    }
+    return nullptr;
+}
+
+// The data's known defects, mended in the paths of one lemma before they become forms:
+// - a noun in "-а", "-я" (the first declension: "нога", "женщина", "голова") has one form for
+//   the dative and the prepositional singular ("ноге", "женщине"), but the generator makes one
+//   of the two like another case: the dative like the accusative for the feminine nouns in
+//   "-га", "-ка", "-ха" ("ногу"), the prepositional like the genitive for some animate ones
+//   ("женщины", "головы"). Of the two, the one that is neither the genitive nor the accusative
+//   is taken for both.
+void mendParadigm(const LetterTransducer& generator, std::vector<TransducerPath>& paths)
+{
+    for (TransducerPath& dative : paths) {
+        const QString& lemma = dative.lemma;
+        if (!(lemma.endsWith(u'а') || lemma.endsWith(u'я')) || lemma.endsWith(u"мя"))
+            continue;
+        QStringList tags = tagNames(generator, dative.tags);
+        if (tags.value(0) != u"n" || !tags.contains(QStringLiteral("sg")) || !tags.contains(QStringLiteral("dat")))
+            continue;
+        const qsizetype at = tags.indexOf(QStringLiteral("dat"));
+        auto with = [&](const char16_t* grammaticalCase) {
+            tags[at] = QString::fromUtf16(grammaticalCase);
+            return pathWith(paths, generator, lemma, tags);
+        };
+        TransducerPath* prepositional = with(u"prp");
+        const TransducerPath* genitive = with(u"gen");
+        const TransducerPath* accusative = with(u"acc");
+        if (!prepositional || !genitive || !accusative || prepositional->form == dative.form)
+            continue;
+        auto likeAnother = [&](const QString& form) { return form == genitive->form || form == accusative->form; };
+        if (likeAnother(dative.form) && !likeAnother(prepositional->form))
+            dative.form = prepositional->form;
+        else if (likeAnother(prepositional->form) && !likeAnother(dative.form))
+            prepositional->form = dative.form;
+    }
+}
+
+// Whether `text`, a form as the generator writes it, is `word` as written in a text, where
+// "е" may stand for "ё".
+bool writtenAs(const QString& text, const QString& word)
+{
+    return text == word || (!word.contains(u'ё') && !word.contains(u'Ё') && withoutDots(text) == word);
+}
+
+// FNV-1a over the letters, "ё" read as "е".
+uint64_t plainHash(std::u32string_view letters)
+{
+    uint64_t hash = 14695981039346656037ull;
+    for (char32_t c : letters) {
+        c = c == U'ё' ? U'е' : c == U'Ё' ? U'Е' : c;
+        hash = (hash ^ uint64_t(c)) * 1099511628211ull;
+    }
+    return hash;
+}
+
+uint64_t plainHash(const QString& word)
+{
+    return plainHash(std::u32string_view(word.toStdU32String()));
+}
+
+constexpr uint64_t kManyLemmas = 0;
+
+} // namespace
+
+void Morphology::indexForms()
+{
+    // A transitive verb's passive in "-ся" is no other word's form: it is the reflexive
+    // verb's ("мчался" of "мчаться", not of "мчать").
+    const int32_t passive = generator_.tagNumber(QStringLiteral("pass"));
+    generator_.forEachPath([&](std::u32string_view lemma, const TagNumbers& tags, std::u32string_view form) {
+        if (passive == 0 || !tags.contains(passive))
+            lemmaOfForm_.emplace_back(plainHash(form), plainHash(lemma));
+    });
+    std::sort(lemmaOfForm_.begin(), lemmaOfForm_.end());
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < lemmaOfForm_.size(); ++i) {
+        if (kept > 0 && lemmaOfForm_[kept - 1].first == lemmaOfForm_[i].first) {
+            if (lemmaOfForm_[kept - 1].second != lemmaOfForm_[i].second)
+                lemmaOfForm_[kept - 1].second = kManyLemmas;
+            continue;
+        }
+        lemmaOfForm_[kept++] = lemmaOfForm_[i];
+    }
+    lemmaOfForm_.resize(kept);
+    lemmaOfForm_.shrink_to_fit();
+}
+
+std::vector<std::pair<uint64_t, uint64_t>>::const_iterator Morphology::entryOf(const QString& word)
+{
+    if (lemmaOfForm_.empty())
+        indexForms();
+    const uint64_t form = plainHash(word);
+    const auto found = std::lower_bound(lemmaOfForm_.cbegin(), lemmaOfForm_.cend(), std::pair<uint64_t, uint64_t>(form, 0));
+    return found != lemmaOfForm_.cend() && found->first == form ? found : lemmaOfForm_.cend();
+}
+
+bool Morphology::onlyLemmaOf(const QString& word, const QString& lemma)
+{
+    const auto found = entryOf(word);
+    return found == lemmaOfForm_.cend() || found->second == plainHash(lemma);
+}
+
+bool Morphology::isForm(const QString& word)
+{
+    // The index may be made by entryOf: its end is taken after.
+    const auto found = entryOf(word);
+    return found != lemmaOfForm_.cend();
+}
+
+QString withoutDots(QString word)
+{
+    word.replace(u'ё', u'е');
+    word.replace(u'Ё', u'Е');
+    return word;
+}
+
+Morphology::Morphology(const QString& generator) : generator_(generator) {}
+
+PartOfSpeech Morphology::partOf(const QString& partTag)
+{
+    if (partTag == u"n")
+        return PartOfSpeech::Noun;
+    if (partTag == u"adj")
+        return PartOfSpeech::Adjective;
+    if (partTag == u"vblex")
+        return PartOfSpeech::Verb;
+    return PartOfSpeech::Other;
+}
+
+QString Morphology::partGroup(const QString& partTag)
+{
+    if (partTag.startsWith(u"vb"))
+        return QStringLiteral("vb");
+    if (partTag == u"np")
+        return QStringLiteral("n");
+    return partTag;
+}
+
+Morphology::Slot Morphology::slotOf(const TagNumbers& tags)
+{
+    const auto known = slotsByTags_.constFind(tags);
+    if (known != slotsByTags_.constEnd())
+        return *known;
+    const QString partTag = tags.isEmpty() ? QString() : generator_.tagName(tags.front());
+    const PartOfSpeech part = partOf(partTag);
+    bool rare = false;
+    bool passive = false;
+    QString aspect;
+    QStringList key;
+    for (qsizetype i = 1; i < tags.size(); ++i) {
+        const QString tag = generator_.tagName(tags[i]);
+        if (tag == u"fac") {
+            rare = true;
+            continue;
+        }
+        passive = passive || tag == u"pass";
+        switch (part) {
+        case PartOfSpeech::Noun:
+            if (nounKeyTags().contains(tag))
+                key.append(tag);
+            break;
+        case PartOfSpeech::Adjective:
+            // "sint": the adjective has a one-word comparative; not a property of the form.
+            if (tag != u"sint")
+                key.append(tag);
+            break;
+        case PartOfSpeech::Verb:
+            if (tag == u"perf" || tag == u"impf")
+                aspect = tag;
+            else if (tag != u"iv" && tag != u"tv")
+                key.append(tag);
+            break;
+        case PartOfSpeech::Other:
+            key.append(tag);
+            break;
+        }
+    }
+    QStringList name{partTag};
+    if (!aspect.isEmpty())
+        name.append(aspect);
+    name += key;
+    const QString slotName = name.join(u' ');
+    auto slot = slots_.find(slotName);
+    if (slot == slots_.end()) {
+        slot = slots_.insert(slotName, int(slotNames_.size()));
+        slotNames_.append(slotName);
+        partTags_.append(partTag);
+    }
+    return *slotsByTags_.insert(tags, Slot{*slot, part, rare, passive});
+}
+
+WordForm Morphology::formOf(const TransducerPath& path, const QString& lemma)
+{
+    const Slot slot = slotOf(path.tags);
+    return WordForm{lemma, path.form, slot.part, slot.rare, slot.passive, slot.number};
+}
+
+const Morphology::Paradigm& Morphology::paradigmOf(const QString& lemma)
+{
+    auto found = paradigms_.find(lemma);
+    if (found != paradigms_.end())
+        return *found;
+    std::vector<TransducerPath> paths = generator_.paradigm(lemma);
+    mendParadigm(generator_, paths);
+    Paradigm paradigm;
+    paradigm.forms.reserve(paths.size());
+    for (const TransducerPath& path : paths)
+        paradigm.forms.push_back(formOf(path, path.lemma));
+    for (int i = 0; i < int(paradigm.forms.size()); ++i) {
+        if (!paradigm.forms[std::size_t(i)].rare)
+            paradigm.firstUsual.emplace_back(paradigm.forms[std::size_t(i)].slot, i);
+    }
+    // Stable: of the forms in one slot, the first in the generator's order stays first.
+    std::stable_sort(paradigm.firstUsual.begin(), paradigm.firstUsual.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    return *paradigms_.insert(lemma, std::move(paradigm));
+}
+
+const std::vector<WordForm>& Morphology::paradigm(const QString& lemma)
+{
+    return paradigmOf(lemma).forms;
+}
+
+QString Morphology::slotName(int slot) const
+{
+    return slotNames_.value(slot);
+}
+
+QStringList Morphology::lemmasOf(const QString& word) const
+{
+    return generator_.lemmasOf(word);
+}
+
+std::vector<WordForm> Morphology::readings(const QString& word)
+{
+    std::vector<WordForm> readings;
+    for (const QString& lemma : generator_.lemmasOf(word)) {
+        for (const WordForm& form : paradigm(lemma)) {
+            if (!writtenAs(form.text, word))
+                continue;
+            const bool known = std::any_of(readings.begin(), readings.end(), [&](const WordForm& r) {
+                return r.slot == form.slot && withoutDots(r.lemma) == withoutDots(form.lemma);
+            });
+            if (!known)
+                readings.push_back(form);
+        }
+    }
+    return readings;
+}
+
+QString Morphology::inflect(const QString& lemma, const WordForm& as)
+{
+    if (as.part == PartOfSpeech::Other)
+        return {};
+    const Paradigm& paradigm = paradigmOf(lemma);
+    const auto found = std::lower_bound(paradigm.firstUsual.begin(), paradigm.firstUsual.end(),
+                                        std::pair<int, int>(as.slot, 0),
+                                        [](const auto& a, const auto& b) { return a.first < b.first; });
+    if (found == paradigm.firstUsual.end() || found->first != as.slot)
+        return {};
+    return paradigm.forms[std::size_t(found->second)].text;
+}
+
+QStringList Morphology::partsOfSpeech(const QString& lemma)
+{
+    QStringList parts;
+    for (const WordForm& form : paradigm(lemma)) {
+        const QString group = partGroup(partTags_[form.slot]);
+        if (!parts.contains(group))
+            parts.append(group);
+    }
+    return parts;
+}
+
+} // namespace vb::morph

@@ -1,0 +1,89 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QVarLengthArray>
+
+#include <bitset>
+#include <cstdint>
+#include <functional>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace vb::morph {
+
+// One path of a letter transducer: the letters and tags of its input side and of its output
+// side. For a generator the input is the lemma and its tags ("дом<n><m><nn><pl><ins>"), the
+// output the word ("домами").
+// The tags of a path by number (LetterTransducer::tagName); a dictionary's paths have a
+// dozen at most.
+using TagNumbers = QVarLengthArray<int32_t, 12>;
+
+struct TransducerPath {
+    QString lemma;   // the letters of the input side before its first tag
+    TagNumbers tags; // the input side's tags
+    QString form;    // the output side's letters
+};
+
+// A compiled lttoolbox transducer (the .bin files of Apertium's language data), read with
+// lttoolbox and held as flat arrays for two walks that lttoolbox's FSTProcessor does not offer
+// on strings: all the paths of one lemma (its paradigm), and the paths that write one word
+// (the transducer read backwards, as lt-invert would make it). Both read "е" in the word or
+// lemma asked for as "е" or "ё", since Russian text mostly leaves the dots out; a "ё" asked
+// for matches only "ё". Letter case counts.
+class LetterTransducer {
+public:
+    // Reads the file; throws vb::Failure naming it when it cannot be read or is not a
+    // transducer file.
+    explicit LetterTransducer(const QString& file);
+
+    // The paths whose input side is `lemma` followed by tags only, in the transducer's order.
+    std::vector<TransducerPath> paradigm(const QString& lemma) const;
+    // The distinct lemmas of the paths whose output side is `word`.
+    QStringList lemmasOf(const QString& word) const;
+    // Calls `found` with the lemma, the tags and the form of every path whose input side is a
+    // lemma followed by tags, in the sections without loops (a section with a loop, such as
+    // one that reads numbers, has no end of paths).
+    using PathVisitor = std::function<void(std::u32string_view lemma, const TagNumbers& tags, std::u32string_view form)>;
+    void forEachPath(const PathVisitor& found) const;
+    // The number of the tag `name` (without angle brackets); 0 when there is none.
+    int32_t tagNumber(const QString& name) const;
+    // A tag's name without angle brackets ("n", "pl"); empty for a number that is no tag.
+    QString tagName(int32_t tag) const;
+
+private:
+    struct Transition {
+        int32_t input;   // a letter (> 0), a tag (< 0) or nothing (0)
+        int32_t output;
+        uint32_t to;
+    };
+    struct Walk;
+    struct Loader;
+    // The letters of the transducer by number; beyond the last number, letters share it.
+    static constexpr std::size_t kLetterNumbers = 256;
+    using LetterSet = std::bitset<kLetterNumbers>;
+    enum Side { Input, Output };
+
+    std::size_t letterNumber(char32_t letter) const;
+    void findWaysOn(Side side);
+
+    bool hasLoopFrom(uint32_t start) const;
+
+    std::vector<uint32_t> starts_;          // one initial state per section
+    std::vector<uint32_t> firstTransition_; // of each state, and one past the last state
+    std::vector<Transition> transitions_;
+    // For each side, the numbers of each state's transitions ordered by their symbol on that
+    // side: tags, then the empty symbol, then letters; a walk finds a letter's by halving.
+    std::vector<uint32_t> bySymbol_[2];
+    std::vector<bool> final_;
+    std::vector<QString> tagNames_;         // tag -t is tagNames_[t]
+    std::unordered_map<char32_t, std::size_t> letterNumbers_;
+    // What keeps a walk from exploring what cannot match, for each side and state: the
+    // letters that can come next on that side (after any empty steps), and whether a final
+    // state can be reached with no more letters on it.
+    std::vector<LetterSet> nextLetters_[2];
+    std::vector<bool> endsWithoutLetters_[2];
+};
+
+} // namespace vb::morph
