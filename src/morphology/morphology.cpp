@@ -78,35 +78,35 @@ bool writtenAs(const QString& text, const QString& word)
     return text == word || (!word.contains(u'ё') && !word.contains(u'Ё') && withoutDots(text) == word);
 }
 
-// FNV-1a over the letters, "ё" read as "е".
-uint64_t plainHash(std::u32string_view letters)
-{
-    uint64_t hash = 14695981039346656037ull;
-    for (char32_t c : letters) {
-        c = c == U'ё' ? U'е' : c == U'Ё' ? U'Е' : c;
-        hash = (hash ^ uint64_t(c)) * 1099511628211ull;
-    }
-    return hash;
-}
-
 uint64_t plainHash(const QString& word)
 {
-    return plainHash(std::u32string_view(word.toStdU32String()));
+    return undottedHash(word.toStdU32String());
 }
 
 constexpr uint64_t kManyLemmas = 0;
 
 } // namespace
 
-void Morphology::indexForms()
+// A transitive verb's passive in "-ся" is no other word's form: it is the reflexive verb's
+// ("мчался" of "мчаться", not of "мчать"); so its paths stay out of the index of forms.
+LetterTransducer::PathVisitor Morphology::formIndexer()
 {
-    // A transitive verb's passive in "-ся" is no other word's form: it is the reflexive
-    // verb's ("мчался" of "мчаться", not of "мчать").
     const int32_t passive = generator_.tagNumber(QStringLiteral("pass"));
-    generator_.forEachPath([&](std::u32string_view lemma, const TagNumbers& tags, std::u32string_view form) {
-        if (passive == 0 || !tags.contains(passive))
-            lemmaOfForm_.emplace_back(plainHash(form), plainHash(lemma));
-    });
+    lemmaOfForm_.clear();
+    return [this, passive, lastLemma = std::u32string(), lemmaHash = uint64_t(0)](
+               std::u32string_view lemma, const TagNumbers& tags, std::u32string_view form) mutable {
+        if (passive != 0 && tags.contains(passive))
+            return;
+        if (lemma != lastLemma) {
+            lastLemma = lemma;
+            lemmaHash = undottedHash(lemma);
+        }
+        lemmaOfForm_.emplace_back(undottedHash(form), lemmaHash);
+    };
+}
+
+void Morphology::finishIndex()
+{
     std::sort(lemmaOfForm_.begin(), lemmaOfForm_.end());
     std::size_t kept = 0;
     for (std::size_t i = 0; i < lemmaOfForm_.size(); ++i) {
@@ -119,6 +119,28 @@ void Morphology::indexForms()
     }
     lemmaOfForm_.resize(kept);
     lemmaOfForm_.shrink_to_fit();
+}
+
+void Morphology::indexForms()
+{
+    generator_.forEachPath(formIndexer());
+    finishIndex();
+}
+
+void Morphology::forEachParadigm(const QStringList& lemmas, const ParadigmTaker& take)
+{
+    const bool index = lemmaOfForm_.empty();
+    generator_.paradigms(
+        lemmas,
+        [&](qsizetype i, std::vector<TransducerPath> paths) {
+            // The index is complete once the walk is done, before the first paradigm comes.
+            if (index && i == 0)
+                finishIndex();
+            take(i, paradigmOf(std::move(paths)).forms);
+        },
+        index ? formIndexer() : LetterTransducer::PathVisitor());
+    if (index && lemmas.isEmpty())
+        finishIndex();
 }
 
 std::vector<std::pair<uint64_t, uint64_t>>::const_iterator Morphology::entryOf(const QString& word)
@@ -236,7 +258,11 @@ const Morphology::Paradigm& Morphology::paradigmOf(const QString& lemma)
     auto found = paradigms_.find(lemma);
     if (found != paradigms_.end())
         return *found;
-    std::vector<TransducerPath> paths = generator_.paradigm(lemma);
+    return *paradigms_.insert(lemma, paradigmOf(generator_.paradigm(lemma)));
+}
+
+Morphology::Paradigm Morphology::paradigmOf(std::vector<TransducerPath> paths)
+{
     mendParadigm(generator_, paths);
     Paradigm paradigm;
     paradigm.forms.reserve(paths.size());
@@ -249,7 +275,7 @@ const Morphology::Paradigm& Morphology::paradigmOf(const QString& lemma)
     // Stable: of the forms in one slot, the first in the generator's order stays first.
     std::stable_sort(paradigm.firstUsual.begin(), paradigm.firstUsual.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
-    return *paradigms_.insert(lemma, std::move(paradigm));
+    return paradigm;
 }
 
 const std::vector<WordForm>& Morphology::paradigm(const QString& lemma)
@@ -299,8 +325,13 @@ QString Morphology::inflect(const QString& lemma, const WordForm& as)
 
 QStringList Morphology::partsOfSpeech(const QString& lemma)
 {
+    return partsOfSpeech(paradigm(lemma));
+}
+
+QStringList Morphology::partsOfSpeech(const std::vector<WordForm>& forms) const
+{
     QStringList parts;
-    for (const WordForm& form : paradigm(lemma)) {
+    for (const WordForm& form : forms) {
         const QString group = partGroup(partTags_[form.slot]);
         if (!parts.contains(group))
             parts.append(group);

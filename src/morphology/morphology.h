@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <vector>
 
 namespace vb::morph {
@@ -43,6 +44,12 @@ public:
 
     // The forms of `lemma` ("е" in it also reads "ё"); none when the generator lacks it.
     const std::vector<WordForm>& paradigm(const QString& lemma);
+    // Calls `take` with the index of each of `lemmas` and its paradigm(), in the order of
+    // `lemmas`, from one walk over the generator that also makes the index of forms when it is
+    // not made yet: for a builder that asks about tens of thousands of lemmas, what a walk for
+    // each lemma and one for the index would give. The paradigms are not kept.
+    using ParadigmTaker = std::function<void(qsizetype index, const std::vector<WordForm>& forms)>;
+    void forEachParadigm(const QStringList& lemmas, const ParadigmTaker& take);
     // Every reading of `word` over every lemma that has it as a form; with "е" in `word`
     // also the forms written with "ё".
     std::vector<WordForm> readings(const QString& word);
@@ -64,6 +71,8 @@ public:
     // The parts of speech of `lemma`'s paradigm, each once, by their first tag grouped as
     // partGroup does; empty when the generator lacks the lemma.
     QStringList partsOfSpeech(const QString& lemma);
+    // The same for the forms of a paradigm.
+    QStringList partsOfSpeech(const std::vector<WordForm>& forms) const;
 
     // "n pl ins", "vblex perf past m sg": the first tag, aspect and key of a slot.
     QString slotName(int slot) const;
@@ -79,6 +88,7 @@ private:
         std::vector<std::pair<int, int>> firstUsual; // slot, forms index; ordered by slot
     };
     const Paradigm& paradigmOf(const QString& lemma);
+    Paradigm paradigmOf(std::vector<TransducerPath> paths);
     WordForm formOf(const TransducerPath& path, const QString& lemma);
     struct Slot {
         int number;
@@ -96,6 +106,9 @@ private:
     // or with kManyLemmas when it is the form of several; ordered by the form's.
     std::vector<std::pair<uint64_t, uint64_t>> lemmaOfForm_;
     void indexForms();
+    // What adds each path to the index of forms, and what sorts it once all are in.
+    LetterTransducer::PathVisitor formIndexer();
+    void finishIndex();
     // The index's entry of a form's hash, or its end.
     std::vector<std::pair<uint64_t, uint64_t>>::const_iterator entryOf(const QString& word);
     QStringList slotNames_;

@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 
 #include <lttoolbox/alphabet.h>
 #include <lttoolbox/file_utils.h>
@@ -14,6 +15,8 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <unordered_map>
+#include <utility>
 
 namespace vb::morph {
 
@@ -144,6 +147,8 @@ LetterTransducer::LetterTransducer(const QString& file)
         findWaysOn(side);
     }
     Loader::nameTags(*this, alphabet);
+    for (const uint32_t start : starts_)
+        loops_.push_back(hasLoopFrom(start));
 }
 
 // One walk over the transducer: a depth-first search that follows, on the side it reads,
@@ -172,15 +177,16 @@ struct LetterTransducer::Walk {
         return next[numbers[read].first] || next[numbers[read].second];
     }
 
-    void start()
+    // Walks the sections whose number `section` accepts.
+    void start(const std::function<bool(std::size_t section)>& section = {})
     {
         for (const char32_t letter : text) {
             const char32_t dotted = letter == U'е' ? U'ё' : letter == U'Е' ? U'Ё' : letter;
             numbers.emplace_back(fst.letterNumber(letter), fst.letterNumber(dotted));
         }
-        for (const uint32_t state : fst.starts_) {
-            if (viable(state, 0))
-                from(state, 0, 0);
+        for (std::size_t s = 0; s < fst.starts_.size(); ++s) {
+            if ((!section || section(s)) && viable(fst.starts_[s], 0))
+                from(fst.starts_[s], 0, 0);
         }
     }
 
@@ -215,13 +221,16 @@ struct LetterTransducer::Walk {
             follow(fst.transitions_[*t], read, emptySteps);
         if (read == text.size())
             return;
+        // The letter and the same with dots, in the order of their code points, as the
+        // transitions are ordered ("Ё" comes before "Е", "ё" after "е").
         const char32_t letter = text[read];
         const char32_t dotted = letter == U'е' ? U'ё' : letter == U'Е' ? U'Ё' : letter;
-        for (const char32_t wanted : {letter, dotted}) {
+        const auto [first, second] = std::minmax(letter, dotted);
+        for (const char32_t wanted : {first, second}) {
             auto t = std::partition_point(letters, end, [&](uint32_t t) { return symbol(t) < int32_t(wanted); });
             for (; t != end && symbol(*t) == int32_t(wanted); ++t)
                 follow(fst.transitions_[*t], read, emptySteps);
-            if (dotted == letter)
+            if (first == second)
                 break;
         }
     }
@@ -340,37 +349,179 @@ int32_t LetterTransducer::tagNumber(const QString& name) const
     return 0;
 }
 
-void LetterTransducer::forEachPath(const PathVisitor& found) const
-{
+// A depth-first walk over every path of the sections without loops, following each state's
+// transitions in the order of their input symbols, so that the paths of one lemma come in the
+// order in which paradigm() gives them. `found` is called with the lemma, the tags and the form
+// of each path: any callable, so that the millions of paths of a dictionary cost no indirect
+// call each.
+struct LetterTransducer::AllPaths {
+    const LetterTransducer& fst;
     std::u32string lemma;
     TagNumbers tags;
     std::u32string form;
-    // Depth first.
-    const std::function<void(uint32_t)> from = [&](uint32_t state) {
-        if (!tags.isEmpty() && final_[state])
-            found(lemma, tags, form);
-        for (uint32_t t = firstTransition_[state]; t < firstTransition_[state + 1]; ++t) {
-            const Transition& tr = transitions_[t];
+
+    template <typename Found>
+    void from(uint32_t state, const Found& found)
+    {
+        if (!tags.isEmpty() && fst.final_[state])
+            found(std::u32string_view(lemma), std::as_const(tags), std::u32string_view(form));
+        const std::vector<uint32_t>& order = fst.bySymbol_[Input];
+        for (uint32_t i = fst.firstTransition_[state]; i < fst.firstTransition_[state + 1]; ++i) {
+            const Transition& tr = fst.transitions_[order[i]];
             if ((tr.input > 0 && !tags.isEmpty()) || tr.output < 0 || (tr.input < 0 && tags.size() >= kMostTags))
                 continue;
-            const std::size_t lemmaSize = lemma.size();
-            const std::size_t formSize = form.size();
             if (tr.input > 0)
                 lemma.push_back(char32_t(tr.input));
             else if (tr.input < 0)
                 tags.append(tr.input);
             if (tr.output > 0)
                 form.push_back(char32_t(tr.output));
-            from(tr.to);
-            lemma.resize(lemmaSize);
-            form.resize(formSize);
-            if (tr.input < 0)
+            from(tr.to, found);
+            if (tr.input > 0)
+                lemma.pop_back();
+            else if (tr.input < 0)
                 tags.removeLast();
+            if (tr.output > 0)
+                form.pop_back();
         }
+    }
+
+    template <typename Found>
+    void walk(std::size_t section, const Found& found)
+    {
+        if (!fst.loops_[section])
+            from(fst.starts_[section], found);
+    }
+};
+
+void LetterTransducer::forEachPath(const PathVisitor& found) const
+{
+    AllPaths all{*this, {}, {}, {}};
+    for (std::size_t s = 0; s < starts_.size(); ++s)
+        all.walk(s, found);
+}
+
+namespace {
+
+// Whether the lemma `asked` reads the transducer's `lemma`, as a walk reads it: "е" also
+// reads "ё".
+bool readsAs(std::u32string_view asked, std::u32string_view lemma)
+{
+    if (asked.size() != lemma.size())
+        return false;
+    for (std::size_t i = 0; i < asked.size(); ++i) {
+        if (!letterMatches(asked[i], int32_t(lemma[i])))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+uint64_t undottedHash(std::u32string_view letters)
+{
+    uint64_t hash = 14695981039346656037ull;
+    for (char32_t c : letters) {
+        c = c == U'ё' ? U'е' : c == U'Ё' ? U'Е' : c;
+        hash = (hash ^ uint64_t(c)) * 1099511628211ull;
+    }
+    return hash;
+}
+
+void LetterTransducer::paradigms(const QStringList& lemmas, const ParadigmTaker& found, const PathVisitor& everyPath) const
+{
+    // A path as it is kept until it is handed over: numbers of its lemma's spelling and of its
+    // tags in the tables below, and where its form is in `forms`. Tens of thousands of lemmas
+    // have millions of paths, which as TransducerPaths would take ten times the memory.
+    struct Kept {
+        uint32_t lemma;
+        uint32_t tags;
+        uint32_t form;
+        uint32_t formLength;
     };
-    for (const uint32_t start : starts_) {
-        if (!hasLoopFrom(start))
-            from(start);
+    std::vector<std::vector<Kept>> kept(std::size_t(lemmas.size()));
+    QStringList lemmaTexts;
+    std::vector<TagNumbers> tagTable;
+    QHash<TagNumbers, uint32_t> tagNumbers;
+    QString forms;
+    const auto keep = [&](std::size_t lemma, uint32_t lemmaText, uint32_t tags, std::u32string_view form) {
+        const auto start = uint32_t(forms.size());
+        for (const char32_t c : form) {
+            if (QChar::requiresSurrogates(c)) {
+                forms += QChar(QChar::highSurrogate(c));
+                forms += QChar(QChar::lowSurrogate(c));
+            } else {
+                forms += QChar(char16_t(c));
+            }
+        }
+        kept[lemma].push_back({lemmaText, tags, start, uint32_t(forms.size()) - start});
+    };
+
+    std::vector<std::u32string> asked;
+    std::unordered_multimap<uint64_t, std::size_t> byKey;
+    asked.reserve(std::size_t(lemmas.size()));
+    for (const QString& lemma : lemmas) {
+        asked.push_back(lemma.toStdU32String());
+        byKey.emplace(undottedHash(asked.back()), asked.size() - 1);
+    }
+    // The lemmas asked for that the path being visited reads, found once for each lemma, and
+    // the number of its spelling.
+    std::u32string lastLemma;
+    std::vector<std::size_t> reading;
+    uint32_t lemmaText = 0;
+    bool first = true;
+    const auto visit = [&](std::u32string_view lemma, const TagNumbers& tags, std::u32string_view form) {
+        if (everyPath)
+            everyPath(lemma, tags, form);
+        if (first || lemma != lastLemma) {
+            first = false;
+            lastLemma = lemma;
+            reading.clear();
+            const auto [begin, end] = byKey.equal_range(undottedHash(lemma));
+            for (auto i = begin; i != end; ++i) {
+                if (readsAs(asked[i->second], lemma))
+                    reading.push_back(i->second);
+            }
+            if (!reading.empty()) {
+                lemmaText = uint32_t(lemmaTexts.size());
+                lemmaTexts.append(QString::fromUcs4(lemma.data(), qsizetype(lemma.size())));
+            }
+        }
+        if (reading.empty())
+            return;
+        auto tagNumber = tagNumbers.constFind(tags);
+        if (tagNumber == tagNumbers.constEnd()) {
+            tagNumber = tagNumbers.insert(tags, uint32_t(tagTable.size()));
+            tagTable.push_back(tags);
+        }
+        for (const std::size_t i : reading)
+            keep(i, lemmaText, *tagNumber, form);
+    };
+    AllPaths all{*this, {}, {}, {}};
+    // A section with a loop has no end of paths: there each lemma is walked by itself.
+    for (std::size_t s = 0; s < starts_.size(); ++s) {
+        if (!loops_[s]) {
+            all.walk(s, visit);
+            continue;
+        }
+        for (std::size_t i = 0; i < asked.size(); ++i) {
+            Walk walk{*this, asked[i], Input, {}, false, {}, {}, {}, {}, {}};
+            walk.start([&](std::size_t section) { return section == s; });
+            for (const TransducerPath& path : walk.found) {
+                // Kept as the others are, so that the sections' order is kept too.
+                lemmaTexts.append(path.lemma);
+                tagTable.push_back(path.tags);
+                keep(i, uint32_t(lemmaTexts.size() - 1), uint32_t(tagTable.size() - 1), path.form.toStdU32String());
+            }
+        }
+    }
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+        std::vector<TransducerPath> paths;
+        paths.reserve(kept[i].size());
+        for (const Kept& k : kept[i])
+            paths.push_back({lemmaTexts[k.lemma], tagTable[k.tags], forms.sliced(k.form, k.formLength)});
+        std::vector<Kept>().swap(kept[i]);
+        found(qsizetype(i), std::move(paths));
     }
 }
 

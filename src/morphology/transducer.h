@@ -38,14 +38,21 @@ public:
     // transducer file.
     explicit LetterTransducer(const QString& file);
 
-    // The paths whose input side is `lemma` followed by tags only, in the transducer's order.
+    // The paths whose input side is `lemma` followed by tags only, in the order of their
+    // input symbols (tags, then the empty symbol, then letters by code point).
     std::vector<TransducerPath> paradigm(const QString& lemma) const;
+    // Calls `found` with the index of each of `lemmas` and its paradigm(), in the order of
+    // `lemmas`, after one walk over the transducer instead of a walk for each lemma; the
+    // paths are held in a compact form until they are handed over. `everyPath`, when given,
+    // is called with every path that forEachPath visits, during the same walk.
+    using PathVisitor = std::function<void(std::u32string_view lemma, const TagNumbers& tags, std::u32string_view form)>;
+    using ParadigmTaker = std::function<void(qsizetype index, std::vector<TransducerPath> paths)>;
+    void paradigms(const QStringList& lemmas, const ParadigmTaker& found, const PathVisitor& everyPath = {}) const;
     // The distinct lemmas of the paths whose output side is `word`.
     QStringList lemmasOf(const QString& word) const;
     // Calls `found` with the lemma, the tags and the form of every path whose input side is a
     // lemma followed by tags, in the sections without loops (a section with a loop, such as
-    // one that reads numbers, has no end of paths).
-    using PathVisitor = std::function<void(std::u32string_view lemma, const TagNumbers& tags, std::u32string_view form)>;
+    // one that reads numbers, has no end of paths), in the order of paradigm().
     void forEachPath(const PathVisitor& found) const;
     // The number of the tag `name` (without angle brackets); 0 when there is none.
     int32_t tagNumber(const QString& name) const;
@@ -60,6 +67,7 @@ private:
     };
     struct Walk;
     struct Loader;
+    struct AllPaths;
     // The letters of the transducer by number; beyond the last number, letters share it.
     static constexpr std::size_t kLetterNumbers = 256;
     using LetterSet = std::bitset<kLetterNumbers>;
@@ -71,6 +79,7 @@ private:
     bool hasLoopFrom(uint32_t start) const;
 
     std::vector<uint32_t> starts_;          // one initial state per section
+    std::vector<bool> loops_;               // of each section: whether it has a loop
     std::vector<uint32_t> firstTransition_; // of each state, and one past the last state
     std::vector<Transition> transitions_;
     // For each side, the numbers of each state's transitions ordered by their symbol on that
@@ -85,5 +94,9 @@ private:
     std::vector<LetterSet> nextLetters_[2];
     std::vector<bool> endsWithoutLetters_[2];
 };
+
+// FNV-1a over the letters, "ё" read as "е": the same for spellings that differ only in the
+// dots, as a walk reads them.
+uint64_t undottedHash(std::u32string_view letters);
 
 } // namespace vb::morph

@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 
 #include <memory>
+#include <random>
 
 namespace {
 
@@ -104,6 +105,58 @@ TEST_F(RussianForms, AnswersTheFirstQuestionOfTheIndexOfForms)
     EXPECT_TRUE(another.isForm(QStringLiteral("люди")));
     Morphology third;
     EXPECT_FALSE(third.onlyLemmaOf(QStringLiteral("стали"), QStringLiteral("стать")));
+}
+
+// The paradigms of many lemmas from one walk (what the dictionary's builder uses) against a
+// walk for each lemma (what the "Тезаурус" lookup uses): a random sample of the generator's
+// lemmas and the cases where the walks differ most, a lemma written without the dots of its
+// "ё", a capital "Е" that also reads "Ё", a lemma asked twice and one the generator lacks.
+TEST_F(RussianForms, GivesInOneWalkWhatAWalkForEachLemmaGives)
+{
+    const LetterTransducer fst(QString::fromLatin1(kRussianGenerator));
+    QStringList lemmas{QStringLiteral("актер"), QStringLiteral("Елена"), QStringLiteral("дом"), QStringLiteral("дом"),
+                       QStringLiteral("абвгд"), QStringLiteral("времена")};
+    std::mt19937 random(20240917);
+    std::size_t seen = 0;
+    std::u32string last;
+    fst.forEachPath([&](std::u32string_view lemma, const TagNumbers&, std::u32string_view) {
+        if (lemma == last)
+            return;
+        last = lemma;
+        // One lemma in 500 on average, each as likely.
+        if (random() % 500 == 0)
+            lemmas.append(QString::fromUcs4(lemma.data(), qsizetype(lemma.size())));
+        ++seen;
+    });
+    ASSERT_GT(lemmas.size(), 100) << "of " << seen;
+    qsizetype handed = 0;
+    fst.paradigms(lemmas, [&](qsizetype i, std::vector<TransducerPath> paths) {
+        EXPECT_EQ(i, handed++) << "in the order asked";
+        const std::vector<TransducerPath> alone = fst.paradigm(lemmas[i]);
+        ASSERT_EQ(paths.size(), alone.size()) << lemmas[i].toStdString();
+        for (std::size_t p = 0; p < paths.size(); ++p) {
+            EXPECT_EQ(paths[p].lemma, alone[p].lemma) << lemmas[i].toStdString();
+            EXPECT_EQ(paths[p].tags, alone[p].tags) << lemmas[i].toStdString();
+            EXPECT_EQ(paths[p].form, alone[p].form) << lemmas[i].toStdString();
+        }
+    });
+    EXPECT_EQ(handed, lemmas.size());
+
+    // The morphology's paradigms, and its index of forms when made along, are those of the
+    // questions asked one by one.
+    Morphology inOneWalk;
+    Morphology oneByOne;
+    inOneWalk.forEachParadigm(lemmas, [&](qsizetype i, const std::vector<WordForm>& forms) {
+        const std::vector<WordForm>& alone = oneByOne.paradigm(lemmas[i]);
+        ASSERT_EQ(forms.size(), alone.size()) << lemmas[i].toStdString();
+        for (std::size_t f = 0; f < forms.size(); ++f) {
+            EXPECT_EQ(forms[f].text, alone[f].text) << lemmas[i].toStdString();
+            EXPECT_EQ(inOneWalk.slotName(forms[f].slot), oneByOne.slotName(alone[f].slot)) << lemmas[i].toStdString();
+            EXPECT_EQ(forms[f].rare, alone[f].rare) << lemmas[i].toStdString();
+            EXPECT_EQ(inOneWalk.onlyLemmaOf(forms[f].text, lemmas[i]), oneByOne.onlyLemmaOf(forms[f].text, lemmas[i]))
+                << forms[f].text.toStdString();
+        }
+    });
 }
 
 TEST(LetterTransducerFile, IsReadOnlyWhenItIsOne)
