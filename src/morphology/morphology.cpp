@@ -3,6 +3,9 @@
 #include <QSet>
 
 #include <algorithm>
+#include <exception>
+#include <thread>
+#include <utility>
 
 namespace vb::morph {
 
@@ -87,60 +90,77 @@ constexpr uint64_t kManyLemmas = 0;
 
 } // namespace
 
-// A transitive verb's passive in "-ся" is no other word's form: it is the reflexive verb's
-// ("мчался" of "мчаться", not of "мчать"); so its paths stay out of the index of forms.
-LetterTransducer::PathVisitor Morphology::formIndexer()
-{
-    const int32_t passive = generator_.tagNumber(QStringLiteral("pass"));
-    lemmaOfForm_.clear();
-    return [this, passive, lastLemma = std::u32string(), lemmaHash = uint64_t(0)](
-               std::u32string_view lemma, const TagNumbers& tags, std::u32string_view form) mutable {
-        if (passive != 0 && tags.contains(passive))
-            return;
-        if (lemma != lastLemma) {
-            lastLemma = lemma;
-            lemmaHash = undottedHash(lemma);
-        }
-        lemmaOfForm_.emplace_back(undottedHash(form), lemmaHash);
-    };
-}
-
-void Morphology::finishIndex()
-{
-    std::sort(lemmaOfForm_.begin(), lemmaOfForm_.end());
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < lemmaOfForm_.size(); ++i) {
-        if (kept > 0 && lemmaOfForm_[kept - 1].first == lemmaOfForm_[i].first) {
-            if (lemmaOfForm_[kept - 1].second != lemmaOfForm_[i].second)
-                lemmaOfForm_[kept - 1].second = kManyLemmas;
-            continue;
-        }
-        lemmaOfForm_[kept++] = lemmaOfForm_[i];
-    }
-    lemmaOfForm_.resize(kept);
-    lemmaOfForm_.shrink_to_fit();
-}
-
 void Morphology::indexForms()
 {
-    generator_.forEachPath(formIndexer());
-    finishIndex();
+    // A transitive verb's passive in "-ся" is no other word's form: it is the reflexive
+    // verb's ("мчался" of "мчаться", not of "мчать"); so its paths stay out.
+    const int32_t passive = generator_.tagNumber(QStringLiteral("pass"));
+    std::vector<std::pair<uint64_t, uint64_t>> index;
+    generator_.forEachPath([&](const LetterTransducer::PathView& path) {
+        if (passive != 0 && path.tags.contains(passive))
+            return;
+        // A lemma's form often comes again in a row, as the form of several cases: once will do.
+        const std::pair<uint64_t, uint64_t> entry(path.formKey, path.lemmaKey);
+        if (index.empty() || index.back() != entry)
+            index.push_back(entry);
+    });
+    std::sort(index.begin(), index.end());
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < index.size(); ++i) {
+        if (kept > 0 && index[kept - 1].first == index[i].first) {
+            if (index[kept - 1].second != index[i].second)
+                index[kept - 1].second = kManyLemmas;
+            continue;
+        }
+        index[kept++] = index[i];
+    }
+    index.resize(kept);
+    index.shrink_to_fit();
+    // Where each bucket of form hashes, by their first kBucketBits bits, starts.
+    std::vector<uint32_t> buckets(std::size_t(1) << kBucketBits, 0);
+    for (const auto& entry : index)
+        ++buckets[std::size_t(entry.first >> (64 - kBucketBits))];
+    uint32_t start = 0;
+    for (uint32_t& bucket : buckets)
+        start += std::exchange(bucket, start);
+    buckets.push_back(start);
+    lemmaOfForm_ = std::move(index);
+    firstInBucket_ = std::move(buckets);
 }
 
 void Morphology::forEachParadigm(const QStringList& lemmas, const ParadigmTaker& take)
 {
-    const bool index = lemmaOfForm_.empty();
-    generator_.paradigms(
-        lemmas,
-        [&](qsizetype i, std::vector<TransducerPath> paths) {
-            // The index is complete once the walk is done, before the first paradigm comes.
-            if (index && i == 0)
-                finishIndex();
+    // The index of forms, when it is not made yet, is made meanwhile on a second thread, by a
+    // walk of its own over every path, and is complete before the first paradigm is handed
+    // over.
+    std::exception_ptr failure;
+    std::thread indexer;
+    if (lemmaOfForm_.empty()) {
+        indexer = std::thread([&] {
+            try {
+                indexForms();
+            } catch (...) {
+                failure = std::current_exception();
+            }
+        });
+    }
+    const auto indexed = [&] {
+        if (indexer.joinable())
+            indexer.join();
+        if (failure)
+            std::rethrow_exception(std::exchange(failure, nullptr));
+    };
+    try {
+        generator_.paradigms(lemmas, [&](qsizetype i, std::vector<TransducerPath> paths) {
+            indexed();
             take(i, paradigmOf(std::move(paths)).forms);
-        },
-        index ? formIndexer() : LetterTransducer::PathVisitor());
-    if (index && lemmas.isEmpty())
-        finishIndex();
+        });
+    } catch (...) {
+        if (indexer.joinable())
+            indexer.join();
+        throw;
+    }
+    indexed();
 }
 
 std::vector<std::pair<uint64_t, uint64_t>>::const_iterator Morphology::entryOf(const QString& word)
@@ -148,8 +168,11 @@ std::vector<std::pair<uint64_t, uint64_t>>::const_iterator Morphology::entryOf(c
     if (lemmaOfForm_.empty())
         indexForms();
     const uint64_t form = plainHash(word);
-    const auto found = std::lower_bound(lemmaOfForm_.cbegin(), lemmaOfForm_.cend(), std::pair<uint64_t, uint64_t>(form, 0));
-    return found != lemmaOfForm_.cend() && found->first == form ? found : lemmaOfForm_.cend();
+    const std::size_t bucket = std::size_t(form >> (64 - kBucketBits));
+    const auto begin = lemmaOfForm_.cbegin() + firstInBucket_[bucket];
+    const auto end = lemmaOfForm_.cbegin() + firstInBucket_[bucket + 1];
+    const auto found = std::lower_bound(begin, end, std::pair<uint64_t, uint64_t>(form, 0));
+    return found != end && found->first == form ? found : lemmaOfForm_.cend();
 }
 
 bool Morphology::onlyLemmaOf(const QString& word, const QString& lemma)

@@ -106,9 +106,10 @@ private:
     // or with kManyLemmas when it is the form of several; ordered by the form's.
     std::vector<std::pair<uint64_t, uint64_t>> lemmaOfForm_;
     void indexForms();
-    // What adds each path to the index of forms, and what sorts it once all are in.
-    LetterTransducer::PathVisitor formIndexer();
-    void finishIndex();
+    // Where the entries of each bucket of form hashes start in the index, by the hashes' first
+    // kBucketBits bits, and one past the last: a question looks among a few entries only.
+    static constexpr int kBucketBits = 18;
+    std::vector<uint32_t> firstInBucket_;
     // The index's entry of a form's hash, or its end.
     std::vector<std::pair<uint64_t, uint64_t>>::const_iterator entryOf(const QString& word);
     QStringList slotNames_;

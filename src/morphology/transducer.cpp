@@ -28,6 +28,15 @@ namespace {
 constexpr int kMostTags = 24;
 constexpr int kMostEmptySteps = 32;
 
+// FNV-1a, one letter at a time, with "ё" read as "е" (undottedHash).
+constexpr uint64_t kFirstHash = 14695981039346656037ull;
+
+uint64_t hashedOn(uint64_t hash, char32_t c)
+{
+    c = c == U'ё' ? U'е' : c == U'Ё' ? U'Е' : c;
+    return (hash ^ uint64_t(c)) * 1099511628211ull;
+}
+
 // Whether the letter asked for (`asked`) matches the transducer's letter: "е" also matches "ё".
 bool letterMatches(char32_t asked, int32_t letter)
 {
@@ -359,30 +368,41 @@ struct LetterTransducer::AllPaths {
     std::u32string lemma;
     TagNumbers tags;
     std::u32string form;
+    // The undottedHash of each start of the lemma and of the form, the empty one first.
+    std::vector<uint64_t> lemmaKeys{kFirstHash};
+    std::vector<uint64_t> formKeys{kFirstHash};
 
     template <typename Found>
     void from(uint32_t state, const Found& found)
     {
         if (!tags.isEmpty() && fst.final_[state])
-            found(std::u32string_view(lemma), std::as_const(tags), std::u32string_view(form));
+            found(PathView{lemma, tags, form, lemmaKeys.back(), formKeys.back()});
         const std::vector<uint32_t>& order = fst.bySymbol_[Input];
         for (uint32_t i = fst.firstTransition_[state]; i < fst.firstTransition_[state + 1]; ++i) {
             const Transition& tr = fst.transitions_[order[i]];
             if ((tr.input > 0 && !tags.isEmpty()) || tr.output < 0 || (tr.input < 0 && tags.size() >= kMostTags))
                 continue;
-            if (tr.input > 0)
+            if (tr.input > 0) {
                 lemma.push_back(char32_t(tr.input));
-            else if (tr.input < 0)
+                lemmaKeys.push_back(hashedOn(lemmaKeys.back(), char32_t(tr.input)));
+            } else if (tr.input < 0) {
                 tags.append(tr.input);
-            if (tr.output > 0)
+            }
+            if (tr.output > 0) {
                 form.push_back(char32_t(tr.output));
+                formKeys.push_back(hashedOn(formKeys.back(), char32_t(tr.output)));
+            }
             from(tr.to, found);
-            if (tr.input > 0)
+            if (tr.input > 0) {
                 lemma.pop_back();
-            else if (tr.input < 0)
+                lemmaKeys.pop_back();
+            } else if (tr.input < 0) {
                 tags.removeLast();
-            if (tr.output > 0)
+            }
+            if (tr.output > 0) {
                 form.pop_back();
+                formKeys.pop_back();
+            }
         }
     }
 
@@ -420,15 +440,13 @@ bool readsAs(std::u32string_view asked, std::u32string_view lemma)
 
 uint64_t undottedHash(std::u32string_view letters)
 {
-    uint64_t hash = 14695981039346656037ull;
-    for (char32_t c : letters) {
-        c = c == U'ё' ? U'е' : c == U'Ё' ? U'Е' : c;
-        hash = (hash ^ uint64_t(c)) * 1099511628211ull;
-    }
+    uint64_t hash = kFirstHash;
+    for (const char32_t c : letters)
+        hash = hashedOn(hash, c);
     return hash;
 }
 
-void LetterTransducer::paradigms(const QStringList& lemmas, const ParadigmTaker& found, const PathVisitor& everyPath) const
+void LetterTransducer::paradigms(const QStringList& lemmas, const ParadigmTaker& found) const
 {
     // A path as it is kept until it is handed over: numbers of its lemma's spelling and of its
     // tags in the tables below, and where its form is in `forms`. Tens of thousands of lemmas
@@ -470,14 +488,13 @@ void LetterTransducer::paradigms(const QStringList& lemmas, const ParadigmTaker&
     std::vector<std::size_t> reading;
     uint32_t lemmaText = 0;
     bool first = true;
-    const auto visit = [&](std::u32string_view lemma, const TagNumbers& tags, std::u32string_view form) {
-        if (everyPath)
-            everyPath(lemma, tags, form);
+    const auto visit = [&](const PathView& path) {
+        const std::u32string_view lemma = path.lemma;
         if (first || lemma != lastLemma) {
             first = false;
             lastLemma = lemma;
             reading.clear();
-            const auto [begin, end] = byKey.equal_range(undottedHash(lemma));
+            const auto [begin, end] = byKey.equal_range(path.lemmaKey);
             for (auto i = begin; i != end; ++i) {
                 if (readsAs(asked[i->second], lemma))
                     reading.push_back(i->second);
@@ -489,13 +506,13 @@ void LetterTransducer::paradigms(const QStringList& lemmas, const ParadigmTaker&
         }
         if (reading.empty())
             return;
-        auto tagNumber = tagNumbers.constFind(tags);
+        auto tagNumber = tagNumbers.constFind(path.tags);
         if (tagNumber == tagNumbers.constEnd()) {
-            tagNumber = tagNumbers.insert(tags, uint32_t(tagTable.size()));
-            tagTable.push_back(tags);
+            tagNumber = tagNumbers.insert(path.tags, uint32_t(tagTable.size()));
+            tagTable.push_back(path.tags);
         }
         for (const std::size_t i : reading)
-            keep(i, lemmaText, *tagNumber, form);
+            keep(i, lemmaText, *tagNumber, path.form);
     };
     AllPaths all{*this, {}, {}, {}};
     // A section with a loop has no end of paths: there each lemma is walked by itself.

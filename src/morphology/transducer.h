@@ -43,16 +43,24 @@ public:
     std::vector<TransducerPath> paradigm(const QString& lemma) const;
     // Calls `found` with the index of each of `lemmas` and its paradigm(), in the order of
     // `lemmas`, after one walk over the transducer instead of a walk for each lemma; the
-    // paths are held in a compact form until they are handed over. `everyPath`, when given,
-    // is called with every path that forEachPath visits, during the same walk.
-    using PathVisitor = std::function<void(std::u32string_view lemma, const TagNumbers& tags, std::u32string_view form)>;
+    // paths are held in a compact form until they are handed over.
     using ParadigmTaker = std::function<void(qsizetype index, std::vector<TransducerPath> paths)>;
-    void paradigms(const QStringList& lemmas, const ParadigmTaker& found, const PathVisitor& everyPath = {}) const;
+    void paradigms(const QStringList& lemmas, const ParadigmTaker& found) const;
     // The distinct lemmas of the paths whose output side is `word`.
     QStringList lemmasOf(const QString& word) const;
-    // Calls `found` with the lemma, the tags and the form of every path whose input side is a
-    // lemma followed by tags, in the sections without loops (a section with a loop, such as
-    // one that reads numbers, has no end of paths), in the order of paradigm().
+    // A path as a walk over all paths meets it: its lemma, tags and form, and the
+    // undottedHash of its lemma and of its form, made along the way.
+    struct PathView {
+        std::u32string_view lemma;
+        const TagNumbers& tags;
+        std::u32string_view form;
+        uint64_t lemmaKey;
+        uint64_t formKey;
+    };
+    using PathVisitor = std::function<void(const PathView& path)>;
+    // Calls `found` with every path whose input side is a lemma followed by tags, in the
+    // sections without loops (a section with a loop, such as one that reads numbers, has no
+    // end of paths), in the order of paradigm().
     void forEachPath(const PathVisitor& found) const;
     // The number of the tag `name` (without angle brackets); 0 when there is none.
     int32_t tagNumber(const QString& name) const;

@@ -3,6 +3,8 @@
 #include "morphology/morphology.h"
 
 #include <QHash>
+#include <QSet>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <condition_variable>
@@ -50,131 +52,244 @@ QString capitalised(const QString& word)
     return word.isEmpty() || !word.front().isLower() ? word : word.front().toUpper() + word.mid(1);
 }
 
-// The slots of a form, in order: where its readings stand in paradigms.
-using Slots = std::vector<int>;
+// The slots of a form, ordered and each once: where its readings stand in paradigms.
+using Slots = QVarLengthArray<int, 4>;
 
-Slots slotsOf(const std::vector<const WordForm*>& readings)
+// The forms of one word of the thesaurus, as the lines are made with them.
+struct Lexeme {
+    // One form as written (in the thesaurus's spelling), with all its readings.
+    struct Written {
+        QString text;
+        Slots slots;
+        bool takesALine = false;
+        bool opensASentence = false;
+        // Whether it is no other word's form: asked of the index of forms when first needed.
+        enum class Only : int8_t { Unknown, No, Yes } only = Only::Unknown;
+    };
+    // The first usual form of a slot: the form as written, and which of the generator's
+    // spellings it is (two readings give the same form only with the same spelling).
+    struct SlotForm {
+        int slot;
+        int written;
+        int spelling;
+    };
+    QStringList parts;            // parts of speech, as Morphology::partsOfSpeech
+    std::vector<Written> written; // in the order of their first reading in the paradigm
+    std::vector<SlotForm> bySlot; // ordered by slot
+
+    const SlotForm* formIn(int slot) const
+    {
+        const auto found = std::lower_bound(bySlot.begin(), bySlot.end(), slot,
+                                            [](const SlotForm& f, int s) { return f.slot < s; });
+        return found != bySlot.end() && found->slot == slot ? &*found : nullptr;
+    }
+};
+
+// What the rules of the lines ask of a reading, read from its slot's tags (README.md).
+struct SlotTraits {
+    // A full participle ("делающий", "сделанный"), declined as an adjective; not a short one
+    // ("сделан") nor a gerund ("сделав").
+    bool participle = false;
+    bool pastPassive = false; // "сделанный", "сделан"
+    // Whether a sentence can start with the form: it is no oblique case (a noun or adjective
+    // in the genitive, dative, instrumental, prepositional comes after a preposition or
+    // another word nearly always, the prepositional always) and no full participle.
+    bool opensASentence = true;
+    // The participles that prose seldom uses, all but the past passive, are kept in the
+    // nominative and accusative only, where most of their uses are.
+    bool seldomUsed = false;
+};
+
+SlotTraits traitsOf(const QString& slotName)
 {
-    Slots slots;
-    for (const WordForm* reading : readings)
-        slots.push_back(reading->slot);
-    std::sort(slots.begin(), slots.end());
-    slots.erase(std::unique(slots.begin(), slots.end()), slots.end());
-    return slots;
+    const QStringList tags = slotName.split(u' ');
+    const auto has = [&](const char16_t* tag) { return tags.contains(QStringView(tag)); };
+    SlotTraits traits;
+    traits.participle = tags.value(0).startsWith(u"vb") && (has(u"pp") || has(u"pprs")) && !has(u"adv") && !has(u"short");
+    traits.pastPassive = has(u"pp") && has(u"pasv");
+    const bool direct = has(u"nom") || has(u"acc") || has(u"voc");
+    const bool oblique = has(u"gen") || has(u"dat") || has(u"ins") || has(u"prp") || has(u"loc") || has(u"par");
+    traits.opensASentence = !traits.participle && (direct || !oblique);
+    traits.seldomUsed = traits.participle && !traits.pastPassive && !direct;
+    return traits;
 }
 
-// What the lines are made with, and what it has learnt of words so far.
+// Whether a form of the entry's word, with a reading that is one of these forms, gets a line:
+// a noun, adjective or verb form that the generator does not mark as unusual in all its
+// readings, not a passive in "-ся", which reads as another verb ("имеется" of "иметь"), and
+// not a seldom used participle in all its readings; and whether its line gets a capitalised
+// copy: when one of its readings can open a sentence.
+struct LineTest {
+    bool allTakeOne = true;
+    bool anyUsual = false;
+    bool anyUsed = false;
+    bool opensASentence = false;
+    void add(const WordForm& f, const SlotTraits& traits)
+    {
+        allTakeOne = allTakeOne && f.part != PartOfSpeech::Other && !f.passive;
+        anyUsual = anyUsual || !f.rare;
+        anyUsed = anyUsed || !traits.seldomUsed;
+        opensASentence = opensASentence || traits.opensASentence;
+    }
+    bool passed() const { return allTakeOne && anyUsual && anyUsed; }
+};
+
+// The traits of each slot of a morphology, found once for each.
+class SlotTable {
+public:
+    explicit SlotTable(const Morphology& morphology) : morphology_(morphology) {}
+    const SlotTraits& operator[](int slot)
+    {
+        while (int(traits_.size()) <= slot)
+            traits_.push_back(traitsOf(morphology_.slotName(int(traits_.size()))));
+        return traits_[std::size_t(slot)];
+    }
+
+private:
+    const Morphology& morphology_;
+    std::vector<SlotTraits> traits_;
+};
+
+Lexeme lexemeOf(const QString& lemma, const std::vector<WordForm>& forms, const Morphology& morphology, SlotTable& slots)
+{
+    Lexeme lexeme;
+    lexeme.parts = morphology.partsOfSpeech(forms);
+    QHash<QString, int> written;
+    QHash<QString, int> spellings;
+    std::vector<LineTest> tests;
+    std::vector<Lexeme::SlotForm> usual;
+    for (const WordForm& form : forms) {
+        const QString text = spelledLike(form.text, lemma);
+        auto at = written.find(text);
+        if (at == written.end()) {
+            at = written.insert(text, int(lexeme.written.size()));
+            lexeme.written.push_back({text, {}, false, false, Lexeme::Written::Only::Unknown});
+            tests.emplace_back();
+        }
+        Lexeme::Written& w = lexeme.written[std::size_t(*at)];
+        if (!w.slots.contains(form.slot))
+            w.slots.append(form.slot);
+        tests[std::size_t(*at)].add(form, slots[form.slot]);
+        if (!form.rare) {
+            const int spelling = int(spellings.size());
+            usual.push_back({form.slot, *at, *spellings.insert(form.text, spellings.value(form.text, spelling))});
+        }
+    }
+    for (std::size_t i = 0; i < lexeme.written.size(); ++i) {
+        std::sort(lexeme.written[i].slots.begin(), lexeme.written[i].slots.end());
+        lexeme.written[i].takesALine = tests[i].passed();
+        lexeme.written[i].opensASentence = tests[i].opensASentence;
+    }
+    // Stable: of the forms in one slot, the first in the generator's order stays first.
+    std::stable_sort(usual.begin(), usual.end(), [](const auto& a, const auto& b) { return a.slot < b.slot; });
+    usual.erase(std::unique(usual.begin(), usual.end(), [](const auto& a, const auto& b) { return a.slot == b.slot; }),
+                usual.end());
+    lexeme.bySlot = std::move(usual);
+    return lexeme;
+}
+
+// The words of the thesaurus with their forms, and what it has learnt of them.
 class Builder {
 public:
-    explicit Builder(Morphology& morphology) : morphology_(morphology) {}
+    // Makes the forms of every word of `entries`, in one walk over the generator.
+    Builder(Morphology& morphology, const std::vector<ThesaurusEntry>& entries) : morphology_(morphology)
+    {
+        QStringList words;
+        const auto add = [&](const QString& word) {
+            if (!at_.contains(word)) {
+                at_.insert(word, int(words.size()));
+                words.append(word);
+            }
+        };
+        for (const ThesaurusEntry& entry : entries) {
+            add(entry.word); // its parts of speech are needed even when it stays out ("а")
+            for (const QString& word : entry.synonyms) {
+                if (isDictionaryWord(word))
+                    add(word);
+            }
+        }
+        lexemes_.resize(std::size_t(words.size()));
+        SlotTable slots(morphology_);
+        morphology_.forEachParadigm(words, [&](qsizetype i, const std::vector<WordForm>& forms) {
+            lexemes_[std::size_t(i)] = lexemeOf(words[i], forms, morphology_, slots);
+        });
+        lemmas_ = words;
+    }
 
     Morphology& morphology() { return morphology_; }
 
-    // Whether `written`, a form of `lemma`, is no other word's form: a form that is also
+    // The forms of an entry's word or of a synonym that isDictionaryWord accepts.
+    Lexeme& lexeme(const QString& word) { return lexemes_[std::size_t(at_.value(word))]; }
+    const QString& lemmaOf(const Lexeme& lexeme) const { return lemmas_[&lexeme - lexemes_.data()]; }
+
+    // Whether `form`, a form of `lexeme`'s word, is no other word's form: a form that is also
     // another word's ("стали" of "сталь" and "стать") stands for neither in a line.
-    bool onlyAFormOf(const QString& lemma, const QString& written)
+    bool onlyAFormOf(const Lexeme& lexeme, Lexeme::Written& form)
     {
-        auto known = onlyOf_.find(written);
-        if (known == onlyOf_.end())
-            known = onlyOf_.insert(written, {lemma, morphology_.onlyLemmaOf(written, lemma)});
-        return known->first == lemma ? known->second : morphology_.onlyLemmaOf(written, lemma);
-    }
-
-    // The readings of each form of `lemma` as written (in the thesaurus's spelling), in the
-    // order of the paradigm. The pointers are into `forms`, the paradigm's copy.
-    std::vector<std::pair<QString, std::vector<const WordForm*>>> formsAsWritten(const QString& lemma,
-                                                                                  std::vector<WordForm>& forms)
-    {
-        forms = morphology_.paradigm(lemma); // a copy: the morphology's paradigms grow later
-        std::vector<std::pair<QString, std::vector<const WordForm*>>> written;
-        QHash<QString, std::size_t> at;
-        for (const WordForm& form : forms) {
-            const QString text = spelledLike(form.text, lemma);
-            auto found = at.find(text);
-            if (found == at.end()) {
-                found = at.insert(text, written.size());
-                written.emplace_back(text, std::vector<const WordForm*>());
-            }
-            written[*found].second.push_back(&form);
-        }
-        return written;
-    }
-
-    // The slots of `written` as a form of `lemma`.
-    const Slots& slotsOf(const QString& lemma, const QString& written)
-    {
-        auto forms = slots_.find(lemma);
-        if (forms == slots_.end()) {
-            QHash<QString, Slots> slots;
-            std::vector<WordForm> paradigm;
-            for (const auto& [text, readings] : formsAsWritten(lemma, paradigm))
-                slots.insert(text, syn::slotsOf(readings));
-            forms = slots_.insert(lemma, slots);
-        }
-        static const Slots none;
-        const auto found = forms->constFind(written);
-        return found == forms->constEnd() ? none : *found;
+        using Only = Lexeme::Written::Only;
+        if (form.only == Only::Unknown)
+            form.only = morphology_.onlyLemmaOf(form.text, lemmaOf(lexeme)) ? Only::Yes : Only::No;
+        return form.only == Only::Yes;
     }
 
 private:
     Morphology& morphology_;
-    QHash<QString, std::pair<QString, bool>> onlyOf_; // form: the lemma asked for, the answer
-    QHash<QString, QHash<QString, Slots>> slots_;
+    QHash<QString, int> at_;
+    QStringList lemmas_;
+    std::vector<Lexeme> lexemes_;
 };
 
-// The form of `synonym` that stands for a form of the entry's word in a line: the same for
-// every reading of that form, reading exactly as that form does (the same slots, and no other
-// word's form), since every word of a line is replaced by the others; empty when there is none.
-QString sameFormOf(const QString& synonym, const std::vector<const WordForm*>& readings, const Slots& slots,
-                   Builder& with)
+// The form of `synonym` that stands for `form`, a form of the entry's word, in a line: the same
+// for every reading of that form, reading exactly as that form does (the same slots, and no
+// other word's form), since every word of a line is replaced by the others; null when there is
+// none.
+const Lexeme::Written* sameFormOf(Lexeme& synonym, const Lexeme::Written& form, Builder& with)
 {
-    QString common;
-    for (const WordForm* reading : readings) {
-        const QString form = with.morphology().inflect(synonym, *reading);
-        if (form.isEmpty() || (!common.isEmpty() && form != common))
-            return {};
-        common = form;
+    const Lexeme::SlotForm* common = nullptr;
+    for (const int slot : form.slots) {
+        const Lexeme::SlotForm* same = synonym.formIn(slot);
+        if (!same || (common && same->spelling != common->spelling))
+            return nullptr;
+        common = same;
     }
-    const QString written = spelledLike(common, synonym);
-    if (with.slotsOf(synonym, written) != slots || !with.onlyAFormOf(synonym, written))
-        return {};
-    return written;
+    if (!common)
+        return nullptr;
+    Lexeme::Written& written = synonym.written[std::size_t(common->written)];
+    if (written.slots != form.slots || !with.onlyAFormOf(synonym, written))
+        return nullptr;
+    return &written;
 }
 
-// Whether a form of the entry's word, with these readings, gets a line: a noun, adjective or
-// verb form that the generator does not mark as unusual in all its readings, and not a passive
-// in "-ся", which reads as another verb ("имеется" of "иметь").
-bool takesALine(const std::vector<const WordForm*>& readings)
-{
-    return std::all_of(readings.begin(), readings.end(),
-                       [](const WordForm* f) { return f->part != PartOfSpeech::Other && !f->passive; })
-        && std::any_of(readings.begin(), readings.end(), [](const WordForm* f) { return !f->rare; });
-}
+// A line of another form of the entry's word: the form and the same form of its synonyms, in
+// the thesaurus's order, before the spelling check; and whether it gets a capitalised copy.
+struct FormLine {
+    QStringList words;
+    bool opensASentence = false;
+};
 
-// The lines of the other forms of `head`, each a list of words: the form and its synonyms.
-std::vector<QStringList> formLines(const QString& head, const QStringList& synonyms, Builder& with)
+// The lines of the other forms of `head`.
+std::vector<FormLine> formLines(const QString& head, const QStringList& synonyms, Builder& with)
 {
-    QStringList oneWord;
+    std::vector<Lexeme*> oneWord;
     for (const QString& s : synonyms) {
         if (!s.contains(u' '))
-            oneWord.append(s);
+            oneWord.push_back(&with.lexeme(s));
     }
-    std::vector<QStringList> lines;
-    if (oneWord.isEmpty() || head.contains(u' '))
+    std::vector<FormLine> lines;
+    if (oneWord.empty() || head.contains(u' '))
         return lines;
-    std::vector<WordForm> paradigm;
-    for (const auto& [written, readings] : with.formsAsWritten(head, paradigm)) {
-        if (written == head || !takesALine(readings) || !with.onlyAFormOf(head, written))
+    Lexeme& lexeme = with.lexeme(head);
+    for (Lexeme::Written& form : lexeme.written) {
+        if (form.text == head || !form.takesALine || !with.onlyAFormOf(lexeme, form))
             continue;
-        const Slots slots = slotsOf(readings);
-        QStringList words{written};
-        for (const QString& synonym : oneWord) {
-            const QString same = sameFormOf(synonym, readings, slots, with);
-            if (!same.isEmpty() && !words.contains(same))
-                words.append(same);
+        QStringList words{form.text};
+        for (Lexeme* synonym : oneWord) {
+            const Lexeme::Written* same = sameFormOf(*synonym, form, with);
+            if (same && !words.contains(same->text))
+                words.append(same->text);
         }
         if (words.size() >= 2)
-            lines.push_back(words);
+            lines.push_back({words, form.opensASentence});
     }
     return lines;
 }
@@ -183,18 +298,19 @@ std::vector<QStringList> formLines(const QString& head, const QStringList& synon
 // and the lines of its word's other forms, before the spelling check.
 struct EntryLines {
     QStringList dictionaryForm;
-    std::vector<QStringList> forms;
+    std::vector<FormLine> forms;
 };
 
 EntryLines entryLines(const ThesaurusEntry& entry, Builder& with)
 {
     Morphology& morphology = with.morphology();
-    const QStringList headParts = morphology.partsOfSpeech(entry.word);
+    const bool headIsAWord = isDictionaryWord(entry.word);
+    const QStringList& headParts = with.lexeme(entry.word).parts;
     QStringList synonyms;
     for (const QString& s : entry.synonyms) {
         if (!isDictionaryWord(s))
             continue;
-        const QStringList parts = morphology.partsOfSpeech(s);
+        const QStringList& parts = with.lexeme(s).parts;
         // Left out: a synonym of another part of speech, and one that is only another word's
         // form ("люди" of "человек", "стало" of "стать"), which is not in the dictionary form.
         if (haveNoPartInCommon(headParts, parts) || (parts.isEmpty() && !s.contains(u' ') && morphology.isForm(s)))
@@ -203,12 +319,12 @@ EntryLines entryLines(const ThesaurusEntry& entry, Builder& with)
     }
     EntryLines lines;
     QStringList first = synonyms;
-    if (isDictionaryWord(entry.word))
+    if (headIsAWord)
         first.prepend(entry.word);
     if (first.size() < 2)
         return lines;
     lines.dictionaryForm = first;
-    if (isDictionaryWord(entry.word))
+    if (headIsAWord)
         lines.forms = formLines(entry.word, synonyms, with);
     return lines;
 }
@@ -246,6 +362,8 @@ public:
 
 private:
     static constexpr std::size_t kMostBatches = 8;
+    // The synonyms a form line carries at most: the thesaurus's first, its closest.
+    static constexpr qsizetype kMostSynonyms = 3;
 
     void close()
     {
@@ -289,45 +407,61 @@ private:
         return *known;
     }
 
-    // The batch's lines as text, each followed by its capitalised copy's place at the end of
-    // its entry: a generated form that the spelling dictionary does not know is left out, and
-    // so is a line whose first word it does not know.
+    // The batch's lines as text, each entry's capitalised copies after its lines. A form line
+    // keeps its first word and the first kMostSynonyms of its synonyms that the spelling
+    // dictionary knows; it is left out when it knows no synonym or not the first word, and
+    // when an earlier line has the same words in whatever order.
     QString textOf(const std::vector<EntryLines>& batch)
     {
         QString text;
-        std::vector<QStringList> lines;
+        std::vector<std::pair<QStringList, bool>> lines; // words, whether capitalised too
         for (const EntryLines& entry : batch) {
             lines.clear();
-            if (!entry.dictionaryForm.isEmpty())
-                lines.push_back(entry.dictionaryForm);
-            for (const QStringList& words : entry.forms) {
+            if (!entry.dictionaryForm.isEmpty()) {
+                lines.emplace_back(entry.dictionaryForm, true);
+                isNew(entry.dictionaryForm);
+            }
+            for (const FormLine& line : entry.forms) {
+                const QStringList& words = line.words;
                 if (!isWord(words.first()))
                     continue;
                 QStringList known{words.first()};
-                for (qsizetype i = 1; i < words.size(); ++i) {
+                for (qsizetype i = 1; i < words.size() && known.size() <= kMostSynonyms; ++i) {
                     if (isWord(words[i]))
                         known.append(words[i]);
                 }
-                if (known.size() >= 2)
-                    lines.push_back(known);
+                if (known.size() >= 2 && isNew(known))
+                    lines.emplace_back(known, line.opensASentence);
             }
-            for (const QStringList& words : lines)
+            for (const auto& [words, capitals] : lines)
                 text += lineOf(words) + QStringLiteral("\r\n");
-            for (const QStringList& words : lines) {
-                if (!words.first().front().isLower())
+            for (const auto& [words, capitals] : lines) {
+                if (!capitals || !words.first().front().isLower())
                     continue;
-                QStringList capitals;
+                QStringList capitalisedWords;
                 for (const QString& word : words)
-                    capitals.append(capitalised(word));
-                text += lineOf(capitals) + QStringLiteral("\r\n");
+                    capitalisedWords.append(capitalised(word));
+                text += lineOf(capitalisedWords) + QStringLiteral("\r\n");
             }
         }
         return text;
     }
 
+    // Whether no line before had these words, in whatever order; remembers them.
+    bool isNew(QStringList words)
+    {
+        words.sort();
+        const QString key = words.join(u'|');
+        if (groups_.contains(key))
+            return false;
+        groups_.insert(key);
+        return true;
+    }
+
     const WordCheck& isWord_;
     const std::function<void(QByteArrayView)>& write_;
     QHash<QString, bool> words_;
+    QSet<QString> groups_; // the words of every line written, ordered and joined
     std::mutex mutex_;
     std::condition_variable changed_;
     std::deque<std::vector<EntryLines>> queue_;
@@ -342,7 +476,7 @@ void buildFormsDictionary(const std::vector<ThesaurusEntry>& entries, morph::Mor
                           const WordCheck& isWord, const std::function<void(QByteArrayView)>& write)
 {
     constexpr std::size_t kBatch = 64;
-    Builder with(morphology);
+    Builder with(morphology, entries);
     SpellingStage spelling(isWord, write);
     std::vector<EntryLines> batch;
     for (const ThesaurusEntry& entry : entries) {

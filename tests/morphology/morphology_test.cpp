@@ -119,7 +119,8 @@ TEST_F(RussianForms, GivesInOneWalkWhatAWalkForEachLemmaGives)
     std::mt19937 random(20240917);
     std::size_t seen = 0;
     std::u32string last;
-    fst.forEachPath([&](std::u32string_view lemma, const TagNumbers&, std::u32string_view) {
+    fst.forEachPath([&](const LetterTransducer::PathView& path) {
+        const std::u32string_view lemma = path.lemma;
         if (lemma == last)
             return;
         last = lemma;
