@@ -427,12 +427,28 @@ struct CompiledTable::Run {
         return Automaton::kRoot;
     }
 
-    // Replaces the occurrence of `length` characters that ends at index `end` of block `id`.
+    // Replaces the occurrence of `length` characters that ends at index `end` of block `id`,
+    // in four steps: the occurrence gathered into its last block, the new word put in its
+    // place, the automaton run again over what follows until it agrees with its old states,
+    // and the words ending at the changed places counted anew.
     void replace(std::int32_t id, qsizetype end, qsizetype length, const WordRecord& word)
     {
         const auto r = std::size_t(d.rank[std::size_t(id)]);
-        qsizetype start = end + 1 - length;
-        // A word that starts in earlier blocks: their characters move to this block's front.
+        const qsizetype start = gatherStart(r, id, end + 1 - length);
+        const std::int32_t before = stateBefore(r, start);
+        const std::size_t first = putWord(id, start, length, word);
+        const std::int32_t s = scanWord(id, start, before, word);
+        rescanAfter(r, start + qsizetype(word.length), s);
+        recount(id, first, start + qsizetype(word.length));
+        if (block(id).size() > kBlockStretch * d.target)
+            split(id);
+    }
+
+    // An occurrence that starts `-start` characters before block `id` (at line place `r`):
+    // the characters of the earlier blocks it covers move to this block's front, with their
+    // states and ends. Gives the occurrence's start in the block.
+    qsizetype gatherStart(std::size_t r, std::int32_t id, qsizetype start)
+    {
         for (std::size_t pr = r; start < 0;) {
             Block& from = block(d.order[--pr]);
             Block& to = block(id);
@@ -454,14 +470,17 @@ struct CompiledTable::Run {
             }
             start += m;
         }
+        return start;
+    }
 
-        // The old stretch's words are uncounted and the rest of the block moves to make room;
-        // the ends after the stretch move with it.
+    // The old stretch's words are uncounted, the rest of the block moves to make room for the
+    // new word (the ends after the stretch move with it) and the word's characters go in.
+    // Gives the place in the block's ends where the stretch's ends were.
+    std::size_t putWord(std::int32_t id, qsizetype start, qsizetype length, const WordRecord& word)
+    {
         Block& b = block(id);
         const auto n = qsizetype(word.length);
-        const std::int32_t* path = word.path();
         const auto delta = std::int32_t(n - length);
-        std::int32_t s = stateBefore(r, start);
         const std::size_t first = dropEnds(b, start, start + length);
         if (delta != 0) {
             openGap(b.text, std::size_t(start + length), delta);
@@ -471,10 +490,17 @@ struct CompiledTable::Run {
         }
         if (n > 0)
             std::memcpy(b.text.data() + start, word.units(), std::size_t(n) * sizeof(char16_t));
+        return first;
+    }
 
-        // The automaton over the replacement, then over the old text after it until it is
-        // back in the state it had there. Within the replacement, once the automaton is on
-        // the replacement's own trie path it stays on it: the rest is copied.
+    // The automaton over the new word, from state `s`: its states and the ends in it (into
+    // newEnds). Once the automaton is on the word's own trie path it stays on it: the rest is
+    // copied. Gives the state after the word.
+    std::int32_t scanWord(std::int32_t id, qsizetype start, std::int32_t s, const WordRecord& word)
+    {
+        Block& b = block(id);
+        const auto n = qsizetype(word.length);
+        const std::int32_t* path = word.path();
         d.newEnds.clear();
         const char16_t* units = b.text.data() + start;
         std::int32_t* states = b.states.data() + start;
@@ -490,46 +516,54 @@ struct CompiledTable::Run {
                     }
                 }
                 addEnd(std::int32_t(start + n - 1), word.endKey);
-                s = path[n - 1];
-                break;
+                return path[n - 1];
             }
             states[j] = s;
             const std::int32_t key = a.key(s);
             if (key != Automaton::kNoKey)
                 addEnd(std::int32_t(start + j), key);
         }
-        // The rescanned places get their new states at once; their old ends go and new ones
-        // come below.
+        return s;
+    }
+
+    // The automaton over the old text after the new word, from state `s` at index `from` of
+    // the block at line place `r`, until it is back in the state it had there (being
+    // deterministic, it then agrees everywhere after). The rescanned places get their new
+    // states at once and are listed in `rescanned`; their ends are counted anew by recount().
+    void rescanAfter(std::size_t r, qsizetype from, std::int32_t s)
+    {
         d.rescanned.clear();
-        {
-            qsizetype i = start + n;
-            for (std::size_t rr = r; rr < d.used; ++rr, i = 0) {
-                const std::int32_t bid = d.order[rr];
-                Block& rb = block(bid);
-                for (const qsizetype size = rb.size(); i < size; ++i) {
-                    const std::int32_t next = a.step(s, rb.text[std::size_t(i)]);
-                    if (next == rb.states[std::size_t(i)])
-                        goto agreed;
-                    s = next;
-                    rb.states[std::size_t(i)] = s;
-                    const std::int32_t key = a.key(s);
-                    d.rescanned.push_back({bid, std::int32_t(i), key});
-                    if (key != Automaton::kNoKey) {
-                        __builtin_prefetch(t.cands_.data() + key);
-                        __builtin_prefetch(d.seen.data() + key);
-                    }
+        qsizetype i = from;
+        for (std::size_t rr = r; rr < d.used; ++rr, i = 0) {
+            const std::int32_t bid = d.order[rr];
+            Block& rb = block(bid);
+            for (const qsizetype size = rb.size(); i < size; ++i) {
+                const std::int32_t next = a.step(s, rb.text[std::size_t(i)]);
+                if (next == rb.states[std::size_t(i)])
+                    return;
+                s = next;
+                rb.states[std::size_t(i)] = s;
+                const std::int32_t key = a.key(s);
+                d.rescanned.push_back({bid, std::int32_t(i), key});
+                if (key != Automaton::kNoKey) {
+                    __builtin_prefetch(t.cands_.data() + key);
+                    __builtin_prefetch(d.seen.data() + key);
                 }
             }
-        agreed:;
         }
+    }
 
-        // Words ending at the rescanned places are uncounted, then those of the new stretch
-        // and of the rescanned places counted.
+    // Words ending at the rescanned places are uncounted, then those of the new word (in
+    // newEnds, to go at `first` of block `id`'s ends) and of the rescanned places counted.
+    // The rescanned places of block `id` start at `after`, right after the new word.
+    void recount(std::int32_t id, std::size_t first, qsizetype after)
+    {
+        Block& b = block(id);
         std::size_t inThis = 0; // rescanned places in this block
         while (inThis < d.rescanned.size() && d.rescanned[inThis].block == id)
             ++inThis;
         if (inThis > 0)
-            dropEnds(b, start + n, start + n + qsizetype(inThis));
+            dropEnds(b, after, after + qsizetype(inThis));
         for (std::size_t i = inThis; i < d.rescanned.size();) {
             const std::int32_t other = d.rescanned[i].block;
             std::size_t j = i;
@@ -559,8 +593,6 @@ struct CompiledTable::Run {
             if (d.rescanned[i].key != Automaton::kNoKey)
                 count(d.rescanned[i].key, d.rescanned[i].block);
         }
-        if (b.size() > kBlockStretch * d.target)
-            split(id);
     }
 
     // Cuts a block that has grown too long in two halves.
