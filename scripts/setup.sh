@@ -16,7 +16,7 @@ packages=(
   libgtest-dev libbenchmark-dev hyperfine
   xvfb xauth libxcb1-dev
   clang libclang-rt-14-dev llvm
-  dpkg-dev desktop-file-utils appstream man-db
+  dpkg-dev desktop-file-utils appstream lintian man-db mythes-en-us
   x11-utils x11-apps netpbm xdotool openbox
   dbus-daemon dbus-bin at-spi2-core python3-pyatspi
 )
