@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Compresses a file as Debian compresses documentation: gzip -9n, without the file's name and
 # time, so that the same source makes the same bytes. With MAN set (the man program), INPUT is
 # a manual page, first checked as lintian checks one: any warning of man's formatter fails.

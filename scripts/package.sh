@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what is missing, builds a release build and the Debian package, and checks the
 # package: its files, its dependencies against what the program reads at run time, that it has
 # no maintainer scripts, lintian (any error or warning fails), the manual pages, the desktop
