@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Installs what is missing, builds a release build and the Debian package, and checks the
-# package: its files, its dependencies against what the program reads at run time, that it has
-# no maintainer scripts, lintian (any error or warning fails), the manual pages, the desktop
-# entry and the AppStream metainfo. With --install it also installs the package with apt, starts
-# the installed program's tools, reads their manual pages, and removes the package again (as
-# root, on a machine where that is wanted, such as CI).
+# Checks that every source file has its licence header, installs what is missing, builds a
+# release build and the Debian package, and checks the package: its files, its dependencies
+# against what the program reads at run time, that it has no maintainer scripts, lintian (any
+# error or warning fails), the manual pages, the desktop entry and the AppStream metainfo. With
+# --install it also installs the package with apt, starts the installed program's tools, reads
+# their manual pages, and removes the package again (as root, on a machine where that is
+# wanted, such as CI).
 #   scripts/package.sh [--install] [BUILD_FOLDER]
 # With a build folder the package is made from that build (CI uses the tested one); without,
 # from a release build in build-package/.
@@ -15,6 +16,7 @@ install=
 [ "${1:-}" = --install ] && { install=1; shift; }
 build=${1:-}
 bash "$root/scripts/setup.sh"
+bash "$root/scripts/licence-headers.sh"
 if [ -z "$build" ]; then
   build=$root/build-package
   bash "$root/scripts/build.sh" "$build" Release -DVERBALON_TESTS=OFF -DVERBALON_BENCH=OFF
