@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what is missing, builds the libFuzzer targets (clang, with AddressSanitizer and
 # UndefinedBehaviorSanitizer) and runs each from its seed corpus for FUZZ_SECONDS seconds
 # (60 unless set): scripts/fuzz.sh [TARGET...]   (targets: textcodec dictionary pass thesaurus)

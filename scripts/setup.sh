@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the Debian packages that building, running and testing Вербалон need, when any
 # is missing. Safe to run again: with everything present it only checks and returns.
 set -euo pipefail
@@ -16,7 +17,7 @@ packages=(
   libgtest-dev libbenchmark-dev hyperfine
   xvfb xauth libxcb1-dev
   clang libclang-rt-14-dev llvm
-  dpkg-dev desktop-file-utils appstream
+  dpkg-dev desktop-file-utils appstream lintian man-db mythes-en-us
   x11-utils x11-apps netpbm xdotool openbox
   dbus-daemon dbus-bin at-spi2-core python3-pyatspi
 )

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what is missing, builds with clang under AddressSanitizer and
 # UndefinedBehaviorSanitizer (any undefined behaviour ends the test that ran into it), and
 # runs every test.

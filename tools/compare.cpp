@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // verbalon-compare: how unique a rewrite is against its source, for text files.
 #include "base/failure.h"
 #include "base/textcodec.h"

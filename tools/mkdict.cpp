@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // verbalon-mkdict: builds the default synonym dictionary from the Russian thesaurus.
 #include "toolrun.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // verbalon-synonymize: the synonymization pass for text files, without the window.
 #include "toolrun.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A keystroke in a pane holding a large text, with the live character counter connected against
 // the same keystroke with it disconnected, in one run. A keystroke is a real key event: a letter
 // typed in the middle of the text, then Backspace, so the text keeps its size; the event loop

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Resident memory after start-up: `verbalon` against a bare Qt Widgets program with one empty
 # window, both started in turn under the same display. Each is read (VmRSS of /proc/PID/status)
 # once its window is shown and a settling pause has passed, so that what the program does

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Typing in the right pane of the main window while "Анализ рерайта" is open, against the same
 // typing with it closed, in one run. The panes hold about 1 MB of generated Russian prose each
 // (the source and a rewrite of it, see russian_text.h), in lines of five sentences. A

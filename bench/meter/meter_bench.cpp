@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The rewrite meter on a 100 KB source against a 100 KB rewrite of it (generated Russian
 // prose, see russian_text.h), against the baseline of splitting both texts into words with
 // QTextBoundaryFinder alone. The two are timed in turn, round after round, and the best round

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Opening and saving a 50 MB text file through the program's pane, each against the plain
 // toolkit or system way of doing the same in the same run:
 //   load: paneLoad into a PaneEdit        vs  QPlainTextEdit::setPlainText(QString::fromUtf8(bytes))

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Find and replace against the plain string operation that does the same work, in one run:
 //   replace-all of 20 000 occurrences in a 2 MB pane   vs  one QString::replace over the text
 //   one find step without match case in a 10 MB pane   vs  one case-sensitive QString::indexOf

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Spelling walk speed: a Russian text of 20 000 words that the dictionary all accepts (so the
 // suggestion dialog never opens), walked
 //   through the spelling window   "Орфография" on TForm7's memo, as the user runs it

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Building the default dictionary from the thesaurus: with word forms (the generator read, the
 // Russian spelling dictionary loaded, the lines of every form made and checked), as
 // verbalon-mkdict does by default, against the dictionary of dictionary forms (--lemmas) from

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Synonymization pass speed: the default dictionary (built from the thesaurus) over two
 // generated Russian texts of about 1 MB each, typical and dense (see benchtexts.h), and one
 // very long line.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Building the synonym table of the default dictionary (built from the thesaurus), against
 // what every use of the dictionary costs anyway: reading the file, decoding it and splitting
 // its lines into groups. The two are timed in turn, fifteen rounds, best of each, by the

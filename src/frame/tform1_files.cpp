@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "Открыть" and "Сохранить как...": a file dialog, then the focused-pane rule.
 #include "frame/tform1.h"
 

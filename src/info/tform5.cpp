@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "info/tform5.h"
 
 #include "widgets/windowlook.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The matching fragments in the right pane: choosing one, highlighting all.
 #include "meter/tformmeter.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The live measure: it waits for the panes to stop changing, then measures and shows.
 #include "meter/tformmeter.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "Орфография": the spelling walk over the memo, with the suggestion dialog for each
 // misspelled word.
 #include "spelling/tform7.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How a CompiledTable is made from a synonym table, stage by stage.
 #include "synonymizer/substitution.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A list of choices, and how its rows look to assistive technology.
 #include "widgets/choicelist.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window set as the program builds it at start-up: the main window first, the other windows
 // right after its first paint, or before the first input if that comes first.
 

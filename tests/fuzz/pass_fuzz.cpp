@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The fast pass against the step-by-step reference on small dictionaries and texts: the same
 // output bytes and the same generator state afterwards, on one thread and on several.
 //

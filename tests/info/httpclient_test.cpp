@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "base/failure.h"
 #include "info/httpclient.h"
 #include "info/scriptedserver.h"

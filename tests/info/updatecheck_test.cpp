@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "info/httpclient.h"
 #include "info/scriptedserver.h"
 #include "info/updatecheck.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The fast forms of the measure against their plain references, on random words and texts:
 // stems through the stemmers' single-byte forms against their UTF-8 forms, and compare() (the
 // Lexicon's tables, stem ids, hashed shingles) against reference::compare().

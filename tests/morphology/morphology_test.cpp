@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Russian word forms over Debian's Russian generator, and the reading of transducer files.
 #include "morphology/morphology.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the screen check (scripts/screen.sh) asks of the X server besides capturing it:
 //   vb_xwindow close WINDOW       asks a window to close, as a window manager's close button does
 //                                 (WM_DELETE_WINDOW), so that windows without a button of their

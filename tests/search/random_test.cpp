@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The fast find step and replacement against the plain reference, on random panes, options
 // and presses; and the matcher against searching lower-cased copies.
 #include "search/casefold.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The spelling walk through the real suggestion dialog, driven from the test.
 #include "common/qstringprint.h"
 #include "spellingwindow_fixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "Тезаурус" in the form of the word, through the morphology module as the program loads it.
 #include "spelling/thesauruslookup.h"
 

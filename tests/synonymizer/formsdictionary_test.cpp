@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The dictionary with word forms, built on a small thesaurus with Debian's Russian generator.
 #include "synonymizer/formsdictionary.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The web panel in a process set up as the program's: this test links no part of the web
 // engine, so the engine can come only from the web view module.
 #include "common/windowset_fixture.h"
