@@ -77,21 +77,6 @@ QByteArrayView withoutLineBreak(QByteArrayView line)
     return line;
 }
 
-// The number after the status line's first space; -1 when it is not a number.
-int statusCode(QByteArrayView statusLine)
-{
-    const qsizetype space = statusLine.indexOf(' ');
-    if (space < 0)
-        return -1;
-    QByteArrayView code = statusLine.sliced(space + 1);
-    const qsizetype end = code.indexOf(' ');
-    if (end >= 0)
-        code.truncate(end);
-    bool ok = false;
-    const int value = code.toInt(&ok);
-    return ok ? value : -1;
-}
-
 bool hasName(QByteArrayView headerLine, QByteArrayView name)
 {
     const qsizetype colon = headerLine.indexOf(':');
@@ -170,7 +155,6 @@ private:
     struct Answer {
         Stage stage = Stage::StatusLine;
         QByteArray statusLine;
-        int status = 0;
         bool location = false;
         QList<QByteArray> setCookies;
         bool keepBody = false;        // a success: the body is the result
@@ -327,7 +311,6 @@ bool HttpClient::Session::takeHeaderLine(QByteArrayView received)
     }
     if (answer_.stage == Stage::StatusLine) {
         answer_.statusLine = line.toByteArray();
-        answer_.status = statusCode(line);
         answer_.location = false;
         answer_.setCookies.clear();
         answer_.stage = Stage::Headers;
@@ -344,7 +327,9 @@ bool HttpClient::Session::takeHeaderLine(QByteArrayView received)
 
 bool HttpClient::Session::endOfHeader()
 {
-    const int status = answer_.status;
+    // libcurl has read the status line by now; 0 when its code is not a number.
+    long status = 0;
+    curl_easy_getinfo(handle_, CURLINFO_RESPONSE_CODE, &status);
     if (status == 100) {
         answer_.stage = Stage::StatusLine;
         return true;
@@ -396,6 +381,9 @@ size_t HttpClient::Session::onBody(char* data, size_t size, size_t count, void* 
 }
 
 // libcurl calls this often while data flows and about once a second while it waits.
+// CURLOPT_LOW_SPEED_LIMIT and _TIME do not give this rule: they measure an average speed over
+// whole seconds, where the wait here is in milliseconds, counts from the last byte, and changes
+// in the middle of an answer (a failed status's body gets its own, shorter wait).
 int HttpClient::Session::onProgress(void* session, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
 {
     Answer& answer = static_cast<Session*>(session)->answer_;
