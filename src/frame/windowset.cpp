@@ -17,8 +17,9 @@
 #include <QEvent>
 
 #include <exception>
-#include <future>
 #include <memory>
+#include <system_error>
+#include <thread>
 #include <utility>
 
 TForm1* Form1 = nullptr;
@@ -41,10 +42,10 @@ struct StartUpDictionary {
     std::exception_ptr failure;
 };
 
-StartUpDictionary take(std::future<QByteArray>& reading)
+StartUpDictionary readStartUpDictionary()
 {
     try {
-        return {reading.get(), nullptr};
+        return {TForm6::readDictionary(), nullptr};
     } catch (...) {
         return {QByteArray(), std::current_exception()};
     }
@@ -99,12 +100,20 @@ std::unique_ptr<Pending>& pending()
 void createMainWindow()
 {
     // The synonymizer's dictionary, read on another thread while the main window is built (a
-    // thread that cannot be started leaves the reading to the take() below).
-    std::future<QByteArray> reading =
-        std::async(std::launch::async | std::launch::deferred, &TForm6::readDictionary);
+    // thread that cannot be started leaves the reading to this one, afterwards).
+    StartUpDictionary dictionary;
+    std::jthread reader;
+    try {
+        reader = std::jthread([&dictionary] { dictionary = readStartUpDictionary(); });
+    } catch (const std::system_error&) {
+    }
     Form1 = new TForm1;
     setMainWindow(Form1);
-    pending() = std::make_unique<Pending>(Pending{take(reading), nullptr});
+    if (reader.joinable())
+        reader.join();
+    else
+        dictionary = readStartUpDictionary();
+    pending() = std::make_unique<Pending>(Pending{std::move(dictionary), nullptr});
 }
 
 } // namespace

@@ -334,7 +334,7 @@ private:
     std::deque<std::vector<EntryLines>> queue_;
     bool closed_ = false;
     std::exception_ptr failure_;
-    std::thread thread_;
+    std::jthread thread_;
 };
 
 } // namespace

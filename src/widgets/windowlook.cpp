@@ -178,18 +178,12 @@ public:
     BackingStoreFaultIn(QWidget* window, void* start, size_t length) : QObject(window)
     {
         try {
-            thread_ = std::thread([start, length] { makePagesPresent(start, length); });
+            thread_ = std::jthread([start, length] { makePagesPresent(start, length); });
         } catch (const std::system_error&) {
             return; // no thread: the first paint faults the pages in itself
         }
         window->installEventFilter(this);
     }
-    ~BackingStoreFaultIn() override
-    {
-        if (thread_.joinable())
-            thread_.join();
-    }
-
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override
     {
@@ -201,7 +195,7 @@ protected:
     }
 
 private:
-    std::thread thread_;
+    std::jthread thread_; // joined with this object
 };
 
 void faultInBackingStore(QWidget* w)
