@@ -4,31 +4,18 @@
 // Lexicon's tables, stem ids, hashed shingles) against reference::compare().
 #include "meter/measure.h"
 #include "oracles/meter_reference.h"
+#include "common/random.h"
 
 #include <gtest/gtest.h>
 
 #include <QStringList>
 
-#include <random>
 
 using namespace vb::meter;
 
 namespace {
 
-class Random {
-public:
-    explicit Random(unsigned seed) : engine_(seed) {}
-    int below(int n) { return std::uniform_int_distribution<int>(0, n - 1)(engine_); }
-    bool chance(int percent) { return below(100) < percent; }
-    template <typename T, std::size_t N>
-    const T& pick(const T (&items)[N])
-    {
-        return items[below(int(N))];
-    }
-
-private:
-    std::mt19937 engine_;
-};
+using vb::test::Random;
 
 // Letters the stemmers' rules turn on, and some they do not know: Russian and English endings,
 // letters beyond KOI8-R and ISO 8859-1 (Ukrainian, a stress mark, Greek, Polish), digits and an

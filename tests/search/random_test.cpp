@@ -6,10 +6,10 @@
 #include "oracles/search_reference.h"
 #include "search/search.h"
 #include "marked.h"
+#include "common/random.h"
 
 #include <gtest/gtest.h>
 
-#include <random>
 
 namespace {
 
@@ -24,11 +24,10 @@ const QString kAlphabet[] = {
     QStringLiteral("𐐨"), QString(QChar(0xD801)), QString(QChar(0xDC00)),
 };
 
-class Random {
+// Random texts, find texts and selections over the alphabet above.
+class Random : public vb::test::Random {
 public:
-    explicit Random(unsigned seed) : engine_(seed) {}
-    int below(int n) { return std::uniform_int_distribution<int>(0, n - 1)(engine_); }
-    bool chance(int percent) { return below(100) < percent; }
+    using vb::test::Random::Random;
     QString text(int maxPieces)
     {
         QString t;
@@ -52,9 +51,6 @@ public:
         pane.setSelStart(start);
         pane.setSelLength(chance(50) ? 0 : below(size - start + 1));
     }
-
-private:
-    std::mt19937 engine_;
 };
 
 QString state(const FakePane& left, const FakePane& right)
