@@ -47,6 +47,24 @@ struct Request {
     std::uint32_t seed = 0;
 };
 
+// --output-dir writes each result under its text's file name: every input needs a name, and
+// no two the same.
+void checkNamesForOutputDir(const QStringList& inputs)
+{
+    QHash<QString, QString> byName;
+    for (const QString& input : std::as_const(inputs)) {
+        if (input == u"-")
+            vb::tools::exitWithUsageError(QStringLiteral("--output-dir needs named files: standard input has no file name."));
+        const QString name = QFileInfo(input).fileName();
+        if (byName.contains(name)) {
+            vb::tools::exitWithUsageError(QStringLiteral("'%1' and '%2' have the same file name: --output-dir "
+                                                         "would write both results into one file.")
+                                              .arg(byName.value(name), input));
+        }
+        byName.insert(name, input);
+    }
+}
+
 Request readCommandLine()
 {
     QCommandLineParser parser;
@@ -93,20 +111,8 @@ Request readCommandLine()
     request.inputs = parser.positionalArguments();
     if (request.inputs.isEmpty())
         request.inputs.append(QStringLiteral("-"));
-    if (parser.isSet(outputDir)) {
-        QHash<QString, QString> byName;
-        for (const QString& input : std::as_const(request.inputs)) {
-            if (input == u"-")
-                vb::tools::exitWithUsageError(QStringLiteral("--output-dir needs named files: standard input has no file name."));
-            const QString name = QFileInfo(input).fileName();
-            if (byName.contains(name)) {
-                vb::tools::exitWithUsageError(QStringLiteral("'%1' and '%2' have the same file name: --output-dir "
-                                                             "would write both results into one file.")
-                                                  .arg(byName.value(name), input));
-            }
-            byName.insert(name, input);
-        }
-    }
+    if (parser.isSet(outputDir))
+        checkNamesForOutputDir(request.inputs);
     return request;
 }
 

@@ -68,6 +68,13 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
     ComboBox1->addItems({kWordItem, kCheckerItem1, kCheckerItem2});
     ComboBox1->setText(QStringLiteral("Проверка орфографии"));
 
+    connectCommands();
+    Memo1->setFocus(Qt::OtherFocusReason);
+}
+
+// Menu commands, buttons, clicks in the panes and the counters.
+void TForm1::connectCommands()
+{
     using vb::guarded;
     connect(N4, &QAction::triggered, this, guarded([this] { N4Click(); }));
     connect(Memo1, &vb::PaneEdit::clicked, this, guarded([this] { Memo1Click(); }));
@@ -100,8 +107,6 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
     connect(N9, &QAction::triggered, this, guarded([this] { N9Click(); }));
     connect(N10, &QAction::triggered, this, guarded([this] { N10Click(); }));
     connect(N25, &QAction::triggered, this, guarded([this] { N25Click(); }));
-
-    Memo1->setFocus(Qt::OtherFocusReason);
 }
 
 void TForm1::refreshCounter(vb::PaneEdit* pane, QLabel* label)

@@ -69,6 +69,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
+    void connectCommands();
     void refreshCounter(vb::PaneEdit* pane, QLabel* label);
     // Shows the web panel and hands its browser the address.
     void showWebPanelOn(const QUrl& address);
