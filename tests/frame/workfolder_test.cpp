@@ -66,8 +66,9 @@ TEST(OwnWorkingFolder, IsMadeUnderTheDataHomeAndNeverLosesTheUsersDictionary)
         EXPECT_TRUE(QFileInfo(data).isDir());
         const QStringList files = QDir(data).entryList(QDir::Files | QDir::Hidden);
         EXPECT_EQ(files.size(), c.filesInData) << files.join(u' ').toStdString();
-        if (c.expectedFile)
+        if (c.expectedFile) {
             EXPECT_EQ(contents(data + u'/' + QString::fromLatin1(c.expectedFile)), c.expectedBytes);
+        }
     }
 }
 
