@@ -36,18 +36,18 @@ namespace vb {
 
 namespace {
 
-// The synonymizer's dictionary as read at start-up, or why it could not be read.
+// Why the synonymizer's dictionary cannot be read, found at start-up; null when it can.
 struct StartUpDictionary {
-    QByteArray bytes;
     std::exception_ptr failure;
 };
 
-StartUpDictionary readStartUpDictionary()
+StartUpDictionary checkStartUpDictionary()
 {
     try {
-        return {TForm6::readDictionary(), nullptr};
+        TForm6::checkDictionary();
+        return {nullptr};
     } catch (...) {
-        return {QByteArray(), std::current_exception()};
+        return {std::current_exception()};
     }
 }
 
@@ -99,12 +99,12 @@ std::unique_ptr<Pending>& pending()
 
 void createMainWindow()
 {
-    // The synonymizer's dictionary, read on another thread while the main window is built (a
-    // thread that cannot be started leaves the reading to this one, afterwards).
+    // The synonymizer's dictionary, checked on another thread while the main window is built (a
+    // thread that cannot be started leaves the check to this one, afterwards).
     StartUpDictionary dictionary;
     std::jthread reader;
     try {
-        reader = std::jthread([&dictionary] { dictionary = readStartUpDictionary(); });
+        reader = std::jthread([&dictionary] { dictionary = checkStartUpDictionary(); });
     } catch (const std::system_error&) {
     }
     Form1 = new TForm1;
@@ -112,16 +112,16 @@ void createMainWindow()
     if (reader.joinable())
         reader.join();
     else
-        dictionary = readStartUpDictionary();
+        dictionary = checkStartUpDictionary();
     pending() = std::make_unique<Pending>(Pending{std::move(dictionary), nullptr});
 }
 
 } // namespace
 
 // Every window exists from start-up to exit, but what is costly to build is not built before
-// the main window is seen: the file dialogs at their first use, the dictionary pane's text after
-// the main window's first paint (afterMainWindowPainted), its file being read on another thread
-// meanwhile; a web view, spelling dictionaries or an HTTP client likewise at first use (the web
+// the main window is seen: the file dialogs at their first use, the dictionary pane's text at
+// its window's first showing (its file checked on another thread while the main window is
+// built); a web view, spelling dictionaries or an HTTP client likewise at first use (the web
 // view and the HTTP client with the modules that hold their libraries).
 void createWindowSet(WindowSetCompletion completion)
 {
@@ -156,7 +156,7 @@ void completeWindowSet()
     runGuarded([&p] {
         if (p->dictionary.failure)
             std::rethrow_exception(p->dictionary.failure);
-        Form6->FormCreate(std::move(p->dictionary.bytes));
+        Form6->FormCreate();
     });
     Form7 = new TForm7;
     Form7->setPanes(Form1->Memo1, Form1->Memo2);

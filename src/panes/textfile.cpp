@@ -183,6 +183,11 @@ QByteArray readTextBytes(const QString& fileName)
     return bytes;
 }
 
+void checkReadable(const QString& fileName)
+{
+    textfile::readFile(fileName, 4096, false, nullptr);
+}
+
 void paneLoadBytes(Pane& pane, QByteArray bytes)
 {
     // Never more than two forms of the text at once: the bytes go as soon as they are decoded,

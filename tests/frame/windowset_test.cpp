@@ -43,9 +43,9 @@ TEST_F(StartUpWindowSet, TheOtherWindowsFollowTheMainWindowsFirstPaint)
     EXPECT_EQ(FormMeter, nullptr);
     vb::showWindow(Form1);
     ASSERT_TRUE(QTest::qWaitFor([] { return wholeSet(); }));
-    // Each was built as at start-up: its creation-time handler ran, nothing of it is shown.
-    EXPECT_TRUE(QTest::qWaitFor([] { return !Form6->Memo2->text().isEmpty(); }));
-    EXPECT_EQ(Form6->Memo2->text(), QStringLiteral("big|large|huge\n"));
+    // Each was built as at start-up: nothing of it is shown, and the dictionary pane is filled
+    // at its window's first showing.
+    EXPECT_EQ(Form6->Memo2->text(), QString());
     EXPECT_FALSE(Form7->isVisible());
     EXPECT_FALSE(Form6->isVisible());
     EXPECT_TRUE(failures.isEmpty());

@@ -163,9 +163,8 @@ TEST_F(SynonymizerWindow, AFailedPassReportsItsTextAndLeavesBothPanes)
     EXPECT_EQ(Form6->Memo2->text(), QStringLiteral("big|large|huge\nfast|quick"));
 }
 
-// The dictionary pane shows the file as read at start-up: filled after the main window's first
-// paint, or at the window's first showing if that comes first, even when the file has changed
-// in between.
+// The dictionary pane shows the file as it is at the window's first showing: start-up only
+// checks that it can be read.
 class SynonymizerWindowStartUp : public WindowSetTest {
 protected:
     // Starts the program again in the same folder: the window set is created and nothing is
@@ -178,26 +177,36 @@ protected:
     }
 };
 
-TEST_F(SynonymizerWindowStartUp, ThePaneIsFilledAfterTheMainWindowsFirstPaint)
+TEST_F(SynonymizerWindowStartUp, ThePaneIsFilledAtTheWindowsFirstShowingNotBefore)
 {
     restartAndChangeTheDictionary();
-    EXPECT_EQ(Form6->Memo2->text(), QString());
     vb::showWindow(Form1);
-    EXPECT_TRUE(QTest::qWaitFor([] { return !Form6->Memo2->text().isEmpty(); }));
-    EXPECT_EQ(Form6->Memo2->text(), QStringLiteral("big|large|huge\n"));
-    EXPECT_FALSE(Form6->isVisible());
+    QTest::qWait(50);
+    EXPECT_EQ(Form6->Memo2->text(), QString());
+    vb::showWindow(Form6);
+    EXPECT_EQ(Form6->Memo2->text(), QStringLiteral("changed|after start-up\n"));
     EXPECT_TRUE(failures.isEmpty());
 }
 
-TEST_F(SynonymizerWindowStartUp, AFirstShowingBeforeThatPaintShowsTheDictionaryAtOnce)
+TEST_F(SynonymizerWindowStartUp, LaterShowingsKeepWhatTheFirstShowed)
 {
     restartAndChangeTheDictionary();
     vb::showWindow(Form6);
-    EXPECT_EQ(Form6->Memo2->text(), QStringLiteral("big|large|huge\n"));
-    vb::showWindow(Form1);
-    QTest::qWait(0);
-    EXPECT_EQ(Form6->Memo2->text(), QStringLiteral("big|large|huge\n"));
+    Form6->hide();
+    writeDictionary(dir_.path(), "Voc.txt", "changed|again\r\n");
+    vb::showWindow(Form6);
+    EXPECT_EQ(Form6->Memo2->text(), QStringLiteral("changed|after start-up\n"));
     EXPECT_TRUE(failures.isEmpty());
+}
+
+TEST_F(SynonymizerWindowStartUp, ADictionaryGoneBeforeTheFirstShowingIsReportedThenAndThePaneStaysEmpty)
+{
+    restartAndChangeTheDictionary();
+    ASSERT_TRUE(QFile::remove(dir_.filePath(QStringLiteral("data/Voc.txt"))));
+    vb::showWindow(Form6);
+    ASSERT_EQ(failures.size(), 1);
+    EXPECT_TRUE(failures.first().startsWith(QStringLiteral("Cannot open file"))) << failures.first().toStdString();
+    EXPECT_EQ(Form6->Memo2->text(), QString());
 }
 
 using SynonymizerWindowWithoutData = WindowSetWithoutDataTest;
