@@ -4,6 +4,8 @@
 
 #include "panes/paneedit.h"
 
+#include <algorithm>
+
 #include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextEdit>
@@ -36,11 +38,14 @@ void TFormMeter::showHighlight()
         QTextCharFormat format;
         format.setBackground(QColor(255, 214, 153));
         marks.reserve(qsizetype(fragments_.size()));
+        // The document reports a change at its end one character longer than its text (a
+        // whole-text set among them), so a fragment followed through one may end past the text.
+        const qsizetype length = rewrite_->textLength();
         for (const vb::meter::Fragment& measured : fragments_) {
             const vb::meter::Fragment f = vb::meter::followChanges(measured, changes_);
             QTextCursor c(rewrite_->document());
-            c.setPosition(int(f.start));
-            c.setPosition(int(f.start + f.length), QTextCursor::KeepAnchor);
+            c.setPosition(int(std::min(f.start, length)));
+            c.setPosition(int(std::min(f.start + f.length, length)), QTextCursor::KeepAnchor);
             marks.append(QTextEdit::ExtraSelection{c, format});
         }
     }

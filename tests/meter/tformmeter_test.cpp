@@ -275,6 +275,27 @@ TEST_F(MeterWindow, TheHighlightFollowsTheMeasureAndGoesWithTheWindow)
     EXPECT_EQ(highlighted(), QStringList{u"Старый рыбак каждое утро выходил"_qs});
 }
 
+// A whole-text set is reported by the document as a change one character longer than the
+// text; the highlight turned on before the next measure must still lie inside the text.
+TEST_F(MeterWindow, TheHighlightRightAfterTheRewriteIsSetWholeStaysInsideTheText)
+{
+    Form1->Memo1->setWholeText(kSource);
+    Form1->Memo2->setWholeText(kSource);
+    open();
+    ASSERT_GT(FormMeter->ListFragments->count(), 0);
+    static QStringList warnings;
+    warnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& m) {
+        warnings.append(m);
+    });
+    Form1->Memo2->setWholeText(u"Старый рыбак"_qs);
+    FormMeter->CheckHighlight->setChecked(true);
+    qInstallMessageHandler(previous);
+    EXPECT_TRUE(warnings.filter(u"QTextCursor"_qs).isEmpty()) << warnings.join(u'|').toStdString();
+    for (const QTextEdit::ExtraSelection& mark : Form1->Memo2->extraSelections())
+        EXPECT_LE(mark.cursor.selectionEnd(), Form1->Memo2->textLength());
+}
+
 TEST_F(MeterWindow, AHiddenWindowDoesNotMeasure)
 {
     Form1->Memo1->setWholeText(kSource);
