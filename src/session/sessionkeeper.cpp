@@ -57,6 +57,17 @@ void SessionKeeper::changed()
 
 void SessionKeeper::handOver()
 {
+    {
+        const std::lock_guard lock(mutex_);
+        // While the worker encodes the last snapshot it shares the panes' texts, and taking
+        // one now would make the pane copy its whole text: a moment later instead.
+        if (encoding_) {
+            timer_.start(std::chrono::milliseconds(50));
+            return;
+        }
+        // A snapshot still waiting shares the texts as well; it is replaced anyway.
+        pending_.reset();
+    }
     Numbered snapshot{++lastNumber_, take_()};
     lastMarks_ = marksOf(snapshot.session);
     dirty_ = false;
@@ -84,7 +95,7 @@ void SessionKeeper::writeNow()
         const std::lock_guard lock(mutex_);
         pending_.reset();
     }
-    write(snapshot);
+    write(snapshot.number, encode(snapshot.session));
 }
 
 void SessionKeeper::waitIdle()
@@ -103,27 +114,35 @@ void SessionKeeper::work(std::stop_token stop)
         std::optional<Numbered> snapshot = std::move(pending_);
         pending_.reset();
         busy_ = true;
+        encoding_ = true;
         lock.unlock();
-        write(*snapshot);
-        snapshot.reset(); // the texts go before the worker says it is idle
+        // The texts are let go as soon as they are encoded: while the worker holds them, the
+        // next edit of a pane copies its whole text on the GUI thread.
+        const std::uint64_t number = snapshot->number;
+        QByteArray bytes = encode(snapshot->session);
+        snapshot.reset();
+        lock.lock();
+        encoding_ = false;
+        lock.unlock();
+        write(number, bytes);
+        bytes = QByteArray();
         lock.lock();
         busy_ = false;
         idle_.notify_all();
     }
 }
 
-void SessionKeeper::write(const Numbered& snapshot)
+void SessionKeeper::write(std::uint64_t number, const QByteArray& bytes)
 {
     const std::lock_guard lock(writeMutex_);
-    if (snapshot.number <= lastWritten_)
+    if (number <= lastWritten_)
         return;
-    lastWritten_ = snapshot.number;
+    lastWritten_ = number;
     // Without a data folder the program keeps no session (the missing dictionary is already
     // reported at start-up).
     if (!QFileInfo(QFileInfo(file_).path()).isDir())
         return;
     try {
-        QByteArray bytes = encode(snapshot.session);
         textfile::writeBytes(file_, bytes);
     } catch (const Failure& f) {
         if (!reported_) {

@@ -23,7 +23,9 @@ namespace vb::session {
 // `most` (1.5 s) after the first change not yet written, it takes a snapshot of the panes on
 // the GUI thread (the texts are shared, not copied) and hands it to its one worker thread,
 // which encodes and writes it through the atomic writer, so that typing never waits for the
-// disk. A newer snapshot replaces one still waiting. writeNow() writes on the calling thread,
+// disk. A newer snapshot replaces one still waiting. No snapshot is taken while the worker
+// still holds the texts of the last one (it lets them go once they are encoded): the next edit
+// of a pane would copy its whole text on the GUI thread. writeNow() writes on the calling thread,
 // for the ways the program ends.
 //
 // Invariants: a write never puts an older snapshot over a newer one (each snapshot has a number,
@@ -69,8 +71,8 @@ private:
     // Hands a snapshot to the worker (the timer's end).
     void handOver();
     void work(std::stop_token stop);
-    // Writes one snapshot unless a newer one is already written; under writeMutex_.
-    void write(const Numbered& snapshot);
+    // Writes snapshot `number`, encoded, unless a newer one is already written.
+    void write(std::uint64_t number, const QByteArray& bytes);
     void report(const QString& text);
     // All of a snapshot but its texts, which are not kept: holding them would make the next
     // edit copy a whole text.
@@ -95,11 +97,12 @@ private:
     std::optional<std::array<Marks, 2>> lastMarks_;
     std::uint64_t lastNumber_ = 0; // GUI thread: the last snapshot taken
 
-    std::mutex mutex_; // guards pending_ and busy_
+    std::mutex mutex_; // guards pending_, busy_ and encoding_
     std::condition_variable_any wake_;
     std::condition_variable idle_;
     std::optional<Numbered> pending_;
     bool busy_ = false;
+    bool encoding_ = false; // the worker holds the texts of a snapshot
 
     std::mutex writeMutex_; // one write at a time; guards lastWritten_ and reported_
     std::uint64_t lastWritten_ = 0;
