@@ -91,7 +91,7 @@ protected:
 TEST_F(KeeperTest, WritesOnceAMomentAfterTheChangesStop)
 {
     auto keeper = makeKeeper();
-    keeper->setDelays(300ms, 60s);
+    keeper->setDelays(1000ms, 60s);
     for (int i = 0; i < 5; ++i) {
         keeper->changed();
         QTest::qWait(10);
@@ -100,7 +100,7 @@ TEST_F(KeeperTest, WritesOnceAMomentAfterTheChangesStop)
     ASSERT_TRUE(QTest::qWaitFor([&] { return snapshots > 0; }, 5000));
     keeper->waitIdle();
     EXPECT_EQ(kept(), panes);
-    QTest::qWait(400);
+    QTest::qWait(1200);
     EXPECT_EQ(snapshots, 1) << "one write for one burst of changes";
     EXPECT_TRUE(reports.isEmpty());
 }
@@ -144,6 +144,25 @@ TEST_F(KeeperTest, WriteNowPutsTheNewestPanesOverAWriteInProgress)
     keeper->waitIdle();
     QTest::qWait(50);
     EXPECT_EQ(kept(), panes) << "an older snapshot was written over the newest";
+}
+
+TEST_F(KeeperTest, TheWorkerLetsTheTextsGoBeforeItWrites)
+{
+    // While anyone else holds a pane's text, the pane's next edit copies the whole text.
+    vb::textfile::setWriteFunctionForTest([](int fd, const void* data, size_t size) -> ssize_t {
+        std::this_thread::sleep_for(20ms);
+        return ::write(fd, data, std::min<size_t>(size, 4096));
+    });
+    panes = withTexts(QString(40000, u'а'), QString(40000, u'б'));
+    auto keeper = makeKeeper();
+    keeper->setDelays(0ms, 0ms);
+    keeper->changed();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return snapshots > 0; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return panes.panes[0].text.isDetached() && panes.panes[1].text.isDetached(); }, 5000))
+        << "the worker held the texts";
+    EXPECT_NE(kept(), panes) << "the write was over before it could be seen";
+    keeper->waitIdle();
+    EXPECT_EQ(kept(), panes);
 }
 
 TEST_F(KeeperTest, HeldSessionStaysUntilTheFirstChange)
