@@ -64,6 +64,10 @@ public:
     vb::FindDialog* FindDialog1();
     vb::ReplaceDialog* ReplaceDialog1();
 
+Q_SIGNALS:
+    // A pane's text was opened from, or saved to, the file (the kept session notes the name).
+    void paneFileNamed(vb::PaneEdit* pane, const QString& fileName);
+
 protected:
     void closeEvent(QCloseEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;

@@ -63,7 +63,10 @@ void TForm1::N2Click()
     const QString name = runFileDialog(OpenDialog1());
     if (name.isEmpty())
         return;
-    forFocusedPanes([&](vb::PaneEdit* p) { vb::paneLoad(*p, name); });
+    forFocusedPanes([&](vb::PaneEdit* p) {
+        vb::paneLoad(*p, name);
+        Q_EMIT paneFileNamed(p, name);
+    });
 }
 
 void TForm1::N4Click()
@@ -71,5 +74,8 @@ void TForm1::N4Click()
     const QString name = runFileDialog(SaveDialog1());
     if (name.isEmpty())
         return;
-    forFocusedPanes([&](vb::PaneEdit* p) { vb::paneSave(*p, name); });
+    forFocusedPanes([&](vb::PaneEdit* p) {
+        vb::paneSave(*p, name);
+        Q_EMIT paneFileNamed(p, name);
+    });
 }
