@@ -58,7 +58,7 @@ int main(int argc, char** argv)
         groups = qsizetype(parseSynonymTable(vb::textfile::decode(readFileBytes(dictionary))).size());
     };
     std::uint64_t draws = 0;
-    const auto buildRun = [&] { draws = CompiledTable(table).drawsPerLine(); };
+    const auto buildRun = [&] { draws = compileDictionary(dictionaryBytes)->drawsPerLine(); };
     const std::vector<double> best = bestInTurn({readRun, buildRun}, kRounds, Clock::ThisThread);
     std::printf("processor time of this thread, best of %d:\n", kRounds);
     std::printf("read, decode and split the dictionary:  %8.2f ms  (%lld groups)\n", best[0] * 1e3, (long long)groups);

@@ -47,8 +47,7 @@ QString dictionaryPath(const QString& nameWhenMissing)
 
 std::shared_ptr<const CompiledTable> compileDictionary(const QByteArray& bytes)
 {
-    const QString text = textfile::decode(bytes);
-    return std::make_shared<const CompiledTable>(parseSynonymTable(text));
+    return std::make_shared<const CompiledTable>(readDictionaryWords(bytes));
 }
 
 std::shared_ptr<const CompiledTable> loadSynonymTable(const QString& path)
