@@ -2,7 +2,6 @@
 #include "toolrun.h"
 
 #include "base/failure.h"
-#include "base/settings.h"
 #include "morphology/morphology.h"
 #include "spelling/speller.h"
 #include "synonymizer/formsdictionary.h"
@@ -96,8 +95,8 @@ void buildInto(vb::syn::OutputFile& out, const QString& outName, const Request& 
     vb::morph::Morphology morphology(request.generator);
     // A generated form goes in only when the Russian spelling dictionary knows it: the
     // generator also makes forms that no one writes ("заинтересованностях").
-    where = vb::settings::kHunspellFolder;
-    const vb::spell::Speller speller(vb::settings::kHunspellFolder);
+    where = vb::spell::kHunspellFolder;
+    const vb::spell::Speller speller(vb::spell::kHunspellFolder);
     if (!speller.loaded().contains(QStringLiteral("ru_RU")))
         throw vb::Failure(QStringLiteral("No Russian spelling dictionary (Debian package hunspell-ru)"));
     const auto isWord = [&](const QString& word) { return speller.acceptsInItsScript(word); };

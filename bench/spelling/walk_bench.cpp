@@ -9,7 +9,6 @@
 // Run: QT_QPA_PLATFORM=offscreen ./bench/spelling/bench_spelling_walk [words] [rounds]
 #include "common/fakepane.h"
 #include "base/failure.h"
-#include "base/settings.h"
 #include "panes/pane.h"
 #include "spelling/speller.h"
 #include "spelling/spellingwords.h"
@@ -48,7 +47,7 @@ public:
 // made into sentences: a capital at the start, commas, a full stop, a line break now and then.
 QString russianText(const vb::spell::Speller& speller, int wordCount)
 {
-    QFile dic(vb::settings::kHunspellFolder + QStringLiteral("/ru_RU.dic"));
+    QFile dic(vb::spell::kHunspellFolder + QStringLiteral("/ru_RU.dic"));
     if (!dic.open(QIODevice::ReadOnly))
         throw vb::Failure(QStringLiteral("Cannot read %1").arg(dic.fileName()));
     QStringList all;
@@ -122,14 +121,14 @@ int main(int argc, char** argv)
     try {
         // A speller of the benchmark's own, to build the text; the walks use the program's,
         // which the first walk loads.
-        const vb::spell::Speller builder(vb::settings::kHunspellFolder);
+        const vb::spell::Speller builder(vb::spell::kHunspellFolder);
         const QString text = russianText(builder, wordCount);
 
         std::vector<std::string> words;
         for (const vb::spell::Span& w : vb::spell::checkedWords(text))
             words.push_back(text.mid(w.start, w.length).toStdString());
-        const QByteArray aff = QFile::encodeName(vb::settings::kHunspellFolder + QStringLiteral("/ru_RU.aff"));
-        const QByteArray dic = QFile::encodeName(vb::settings::kHunspellFolder + QStringLiteral("/ru_RU.dic"));
+        const QByteArray aff = QFile::encodeName(vb::spell::kHunspellFolder + QStringLiteral("/ru_RU.aff"));
+        const QByteArray dic = QFile::encodeName(vb::spell::kHunspellFolder + QStringLiteral("/ru_RU.dic"));
         Hunspell hunspell(aff.constData(), dic.constData());
 
         TForm7 window;

@@ -7,7 +7,6 @@
 // Run: ./bench/synonymizer/dictionary_build_bench [rounds]
 #include "benchtexts.h"
 
-#include "base/settings.h"
 #include "morphology/morphology.h"
 #include "spelling/speller.h"
 #include "synonymizer/formsdictionary.h"
@@ -28,7 +27,7 @@ int main(int argc, char** argv)
     const auto lemmas = [&] { lemmaBytes = buildDictionary(entries).size(); };
     const auto forms = [&] {
         vb::morph::Morphology morphology;
-        const vb::spell::Speller speller(vb::settings::kHunspellFolder);
+        const vb::spell::Speller speller(vb::spell::kHunspellFolder);
         formBytes = 0;
         buildFormsDictionary(entries, morphology, [&](const QString& w) { return speller.acceptsInItsScript(w); },
                              [&](QByteArrayView text) { formBytes += text.size(); });

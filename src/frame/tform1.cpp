@@ -1,7 +1,7 @@
 #include "frame/tform1.h"
 
 #include "widgets/failurebox.h"
-#include "base/settings.h"
+#include "webpanel/webaddresses.h"
 #include "base/version.h"
 #include "frame/windowset.h"
 #include "widgets/windowlook.h"
@@ -25,8 +25,8 @@ const QString kWordItem = QStringLiteral("WORD (Орфография/Тезау�
 // The font of the two "В буфер" buttons.
 const QString kBufferButtonFamily = QStringLiteral("Arno Pro");
 // Second and third items: two online spelling checkers, opened in the web panel.
-const QString& kCheckerItem1 = vb::settings::kChecker1Host;
-const QString& kCheckerItem2 = vb::settings::kChecker2Host;
+const QString& kCheckerItem1 = vb::kChecker1Host;
+const QString& kCheckerItem2 = vb::kChecker2Host;
 
 QColor linkColour()
 {

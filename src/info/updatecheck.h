@@ -8,6 +8,11 @@
 
 namespace vb::info {
 
+// The program's website: its host (a name under the reserved .example domain until the site
+// exists), and the path of the update file on it.
+inline const QString kWebsiteHost = QStringLiteral("verbalon.example");
+inline const QString kUpdateFilePath = QStringLiteral("/files_rec/update.txt");
+
 class HttpGetter;
 
 // The program's website, "http://" and its host, without a final "/".

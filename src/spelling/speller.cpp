@@ -1,7 +1,6 @@
 #include "spelling/speller.h"
 
 #include "base/failure.h"
-#include "base/settings.h"
 
 #include <QDir>
 #include <QFile>
@@ -259,7 +258,7 @@ Speller& connectSpeller()
     std::unique_ptr<Speller>& speller = programSpeller();
     if (!speller) {
         const QString& folder = folderOverride();
-        speller = std::make_unique<Speller>(folder.isEmpty() ? settings::kHunspellFolder : folder);
+        speller = std::make_unique<Speller>(folder.isEmpty() ? kHunspellFolder : folder);
         ++loads;
     }
     return *speller;

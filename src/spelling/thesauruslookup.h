@@ -15,6 +15,9 @@ class WordForms;
 
 namespace vb::spell {
 
+// Where "Тезаурус" finds its MyThes thesauri (Debian's mythes-ru and mythes-en-us).
+inline const QString kMythesFolder = QStringLiteral("/usr/share/mythes");
+
 class Speller;
 
 // The word the "Тезаурус" button looks up in a text: with a selection, the selected text less
