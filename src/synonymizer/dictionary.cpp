@@ -2,6 +2,7 @@
 
 #include "base/pages.h"
 #include "base/textcodec.h"
+#include "synonymizer/orderedwork.h"
 
 #include <QString>
 #include <QStringDecoder>
@@ -173,22 +174,38 @@ SynonymTable parseSynonymTable(QStringView text)
 
 namespace {
 
-// Reads a dictionary's decoded text into words by the line reader's rules (LineReader), a NUL
-// ending a line's words (parseSynonymTable) and the line split (LineSplitter), in one pass
-// over the text: a word that stands in the text in one piece is kept as a stretch of it; one
-// that does not (a lone CR or a quoted "|" left out of it) is put together after the text.
+constexpr std::uint32_t kGatheredBit = std::uint32_t(1) << 31;
+// Texts of this many units or more are decoded and read in two parts side by side.
+constexpr std::size_t kTwoPartsFrom = std::size_t(1) << 20;
+
+// The words of a stretch of whole lines of a text: every word a stretch of the text (its
+// place in the whole text), or of `gathered` (its place there with kGatheredBit).
+struct WordsPart {
+    std::vector<WordSpan> words;
+    std::vector<std::uint32_t> groupEnds; // the number of words of the part at each group's end
+    std::vector<char16_t> gathered;
+    bool endsText = false; // a Ctrl-Z at the start of a line ended the text here
+};
+
+// Reads lines of a dictionary's decoded text into words by the line reader's rules
+// (LineReader), a NUL ending a line's words (parseSynonymTable) and the line split
+// (LineSplitter), in one pass over the text: a word that stands in the text in one piece is
+// kept as a stretch of it; one that does not (a lone CR or a quoted "|" left out of it) is
+// put together apart.
 class WordsReader {
 public:
-    explicit WordsReader(DictionaryWords& out) : out_(out), text_(out.units.data()), n_(out.units.size()) {}
+    WordsReader(const char16_t* text, std::size_t from, std::size_t to, WordsPart& out)
+        : out_(out), text_(text), from_(from), n_(to)
+    {
+    }
 
     void read()
     {
-        vb::reservePresent(out_.words, n_ / kUnitsPerWordAtLeast);
-        vb::reservePresent(out_.groupStart, n_ / kUnitsPerLineAtLeast);
-        std::size_t pos = 0;
+        vb::reservePresent(out_.words, (n_ - from_) / kUnitsPerWordAtLeast);
+        std::size_t pos = from_;
         while (pos < n_ && text_[pos] != kCtrlZ)
             pos = readLine(pos);
-        appendGathered();
+        out_.endsText = pos < n_;
     }
 
     // LineSplitter's sink.
@@ -198,31 +215,28 @@ public:
         if (from == to)
             return;
         if (pieces_++ == 0) {
-            first_ = {std::uint32_t(from), std::uint32_t(to - from)};
+            word_ = {std::uint32_t(from), std::uint32_t(to - from)};
             return;
         }
+        std::vector<char16_t>& gathered = out_.gathered;
         if (pieces_ == 2) { // the word is put together from here on
-            const std::size_t at = gathered_.size();
-            gathered_.insert(gathered_.end(), text_ + first_.at, text_ + first_.at + first_.length);
-            first_.at = std::uint32_t(at) | kGatheredBit;
+            const std::size_t at = gathered.size();
+            gathered.insert(gathered.end(), text_ + word_.at, text_ + word_.at + word_.length);
+            word_.at = std::uint32_t(at) | kGatheredBit;
         }
-        gathered_.insert(gathered_.end(), text_ + from, text_ + to);
-        first_.length += std::uint32_t(to - from);
+        gathered.insert(gathered.end(), text_ + from, text_ + to);
+        word_.length += std::uint32_t(to - from);
     }
     void endWord()
     {
-        out_.words.push_back(pieces_ == 0 ? WordSpan{} : first_);
+        out_.words.push_back(pieces_ == 0 ? WordSpan{} : word_);
         pieces_ = 0;
     }
 
 private:
-    static constexpr char16_t kCtrlZ = 26;
-    static constexpr std::uint32_t kGatheredBit = std::uint32_t(1) << 31;
-    // A word and its separator take two units or more: room for the words of most texts.
+    // Words of a dictionary with their separators take eight units or more, as a rule: room
+    // for the words of most dictionaries without growing.
     static constexpr std::size_t kUnitsPerWordAtLeast = 8;
-    // A line of a dictionary and its line end take four units or more, as a rule: room for
-    // the groups of most dictionaries.
-    static constexpr std::size_t kUnitsPerLineAtLeast = 4;
 
     // Characters that end a line, or matter to the split.
     static bool special(char16_t c)
@@ -262,44 +276,117 @@ private:
     std::size_t endLine(LineSplitter<WordsReader>& split, std::size_t end, std::size_t next)
     {
         split.finish(end);
-        out_.groupStart.push_back(std::uint32_t(out_.words.size()));
+        out_.groupEnds.push_back(std::uint32_t(out_.words.size()));
         return next;
     }
 
-    // The words put together go after the text.
-    void appendGathered()
-    {
-        if (gathered_.empty())
-            return;
-        out_.units.insert(out_.units.end(), gathered_.begin(), gathered_.end());
-        for (WordSpan& w : out_.words) {
-            if (w.at & kGatheredBit)
-                w.at = std::uint32_t(n_) + (w.at & ~kGatheredBit);
-        }
-    }
-
-    DictionaryWords& out_;
+    WordsPart& out_;
     const char16_t* text_;
+    std::size_t from_;
     std::size_t n_;
-    std::vector<char16_t> gathered_;
-    WordSpan first_;  // the current word so far
-    int pieces_ = 0;  // its pieces so far
+    WordSpan word_;  // the current word so far
+    int pieces_ = 0; // its pieces so far
 };
 
-// The text of a file's bytes (textfile::decode) into `units`. Valid UTF-8 without a mark, the
-// usual case, is decoded straight into them; every other kind through textfile::decode.
+// The place after the first LF at `at` or later, in [at, end) (a place where a line starts),
+// or `end`.
+template <typename Unit>
+std::size_t lineStartFrom(const Unit* text, std::size_t at, std::size_t end)
+{
+    const Unit* lf = std::find(text + at, text + end, Unit('\n'));
+    return lf == text + end ? end : std::size_t(lf - text) + 1;
+}
+
+// The parts' words one after the other, up to the part where the text ends: the words put
+// together go after the text.
+void joinParts(std::vector<WordsPart>& parts, DictionaryWords& out)
+{
+    const std::size_t textUnits = out.units.size();
+    std::size_t words = 0;
+    std::size_t used = 0;
+    while (used < parts.size() && (used == 0 || !parts[used - 1].endsText))
+        words += parts[used++].words.size();
+    out.words = std::move(parts[0].words);
+    out.words.reserve(words);
+    out.groupStart.assign(1, 0);
+    std::size_t gatheredAt = textUnits;
+    for (std::size_t i = 0; i < used; ++i) {
+        WordsPart& part = parts[i];
+        const std::size_t before = i == 0 ? 0 : out.words.size();
+        if (i > 0)
+            out.words.insert(out.words.end(), part.words.begin(), part.words.end());
+        for (std::size_t w = before; w < out.words.size(); ++w) {
+            if (out.words[w].at & kGatheredBit)
+                out.words[w].at = std::uint32_t(gatheredAt) + (out.words[w].at & ~kGatheredBit);
+        }
+        for (const std::uint32_t end : part.groupEnds)
+            out.groupStart.push_back(std::uint32_t(before) + end);
+        gatheredAt += part.gathered.size();
+    }
+    for (std::size_t i = 0; i < used; ++i)
+        out.units.insert(out.units.end(), parts[i].gathered.begin(), parts[i].gathered.end());
+}
+
+// Reads the decoded text into words, a large text in two parts side by side.
+void readWords(DictionaryWords& out)
+{
+    const char16_t* text = out.units.data();
+    const std::size_t n = out.units.size();
+    const std::size_t split = n < kTwoPartsFrom ? n : lineStartFrom(text, n / 2, n);
+    std::vector<WordsPart> parts(split < n ? 2 : 1);
+    if (parts.size() == 1) {
+        WordsReader(text, 0, n, parts[0]).read();
+    } else {
+        runSideBySide([&] { WordsReader(text, 0, split, parts[0]).read(); },
+                      [&] { WordsReader(text, split, n, parts[1]).read(); });
+    }
+    joinParts(parts, out);
+}
+
+// Decodes valid UTF-8 into `units`, a large text in two parts side by side, each ending at a
+// line end. The second part is decoded after room for the most units the first can give and
+// then moved next to it. False when the bytes are not valid UTF-8.
+bool decodeUtf8(QByteArrayView bytes, std::vector<char16_t>& units)
+{
+    const auto n = std::size_t(bytes.size());
+    const char* data = bytes.data();
+    const std::size_t split = n < kTwoPartsFrom ? n : lineStartFrom(data, n / 2, n);
+    // UTF-8 never gives more UTF-16 units than it has bytes.
+    vb::resizePresent(units, n + 1);
+    const auto decodePart = [&](std::size_t from, std::size_t to, std::size_t& got) {
+        // At the start of the text a U+FEFF is cut off, as QString::fromUtf8 does (after a mark
+        // too: textfile::decode); where the second part starts it is a character of a line.
+        const auto flags = from == 0 ? QStringDecoder::Flag::Stateless
+                                     : QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom;
+        QStringDecoder utf8(QStringDecoder::Utf8, flags);
+        QChar* out = reinterpret_cast<QChar*>(units.data() + from);
+        got = std::size_t(utf8.appendToBuffer(out, QByteArrayView(data + from, qsizetype(to - from))) - out);
+        return !utf8.hasError();
+    };
+    std::size_t first = 0;
+    std::size_t second = 0;
+    bool valid = true;
+    bool secondValid = true;
+    if (split == n) {
+        valid = decodePart(0, n, first);
+    } else {
+        runSideBySide([&] { valid = decodePart(0, split, first); },
+                      [&] { secondValid = decodePart(split, n, second); });
+        std::memmove(units.data() + first, units.data() + split, second * sizeof(char16_t));
+    }
+    units.resize(first + second);
+    return valid && secondValid;
+}
+
+// The text of a file's bytes (textfile::decode) into `units`. Valid UTF-8, with a mark or
+// without, the usual case, is decoded straight into them; every other kind through
+// textfile::decode.
 void decodeInto(QByteArrayView bytes, std::vector<char16_t>& units)
 {
-    const bool marked = bytes.startsWith("\xEF\xBB\xBF") || bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF");
-    if (!marked) {
-        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        vb::resizePresent(units, std::size_t(utf8.requiredSpace(bytes.size())));
-        const QChar* end = utf8.appendToBuffer(reinterpret_cast<QChar*>(units.data()), bytes);
-        if (!utf8.hasError()) {
-            units.resize(std::size_t(end - reinterpret_cast<const QChar*>(units.data())));
-            return;
-        }
-    }
+    const bool utf16 = bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF");
+    const QByteArrayView body = bytes.startsWith("\xEF\xBB\xBF") ? bytes.sliced(3) : bytes;
+    if (!utf16 && decodeUtf8(body, units))
+        return;
     const QString text = vb::textfile::decode(bytes);
     vb::resizePresent(units, std::size_t(text.size()));
     std::memcpy(units.data(), text.utf16(), units.size() * sizeof(char16_t));
@@ -311,7 +398,7 @@ DictionaryWords readDictionaryWords(QByteArrayView bytes)
 {
     DictionaryWords words;
     decodeInto(bytes, words.units);
-    WordsReader(words).read();
+    readWords(words);
     return words;
 }
 

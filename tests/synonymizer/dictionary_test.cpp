@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QStringList>
 
+#include <cctype>
 #include <random>
 
 using vb::syn::parseSynonymTable;
@@ -122,7 +123,7 @@ SynonymTable tableOf(const DictionaryWords& d)
         QStringList& group = table.emplace_back();
         for (std::uint32_t p = d.groupStart[g]; p < d.groupStart[g + 1]; ++p) {
             const std::u16string_view w = d.word(p);
-            group.append(QString::fromUtf16(w.data(), qsizetype(w.size())));
+            group.append(QString(reinterpret_cast<const QChar*>(w.data()), qsizetype(w.size()))); // fromUtf16 would drop a U+FEFF at the start
         }
     }
     return table;
@@ -153,7 +154,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BytesCase{"Utf8WithCrLf", "big|large|huge\r\nfast|quick\r\n"},
         BytesCase{"Utf8Cyrillic", " \xD0\xB4\xD0\xBE\xD0\xBC | \xD0\xB7\xD0\xB4\xD0\xB0\xD0\xBD\xD0\xB8\xD0\xB5 \r\n"},
-        BytesCase{"Utf8ByteOrderMark", "\xEF\xBB\xBF\xEF\xBB\xBFa|b\r\n"},
+        BytesCase{"Utf8ByteOrderMark", "\xEF\xBB\xBF\xEF\xBB\xBF" "a|b\r\n"},
         BytesCase{"Utf8MarkThenInvalidBytes", "\xEF\xBB\xBF\xE4|b\r\n"},
         BytesCase{"Windows1251", "\xE4\xEE\xEC|\xE7\xE4\xE0\xED\xE8\xE5\r\n"},
         BytesCase{"Utf16Le", QByteArray("\xFF\xFE" "a\0|\0b\0\r\0\n\0\x34\x04|\0", 16)},
@@ -161,9 +162,11 @@ INSTANTIATE_TEST_SUITE_P(
         BytesCase{"Utf16LeWithANul", QByteArray("\xFF\xFE" "a\0|\0\0\0b\0\n\0x\0|\0y\0", 18)},
         BytesCase{"LoneCrInsideAWord", "bi\rg|large\r\r\nfast|quick\r"},
         BytesCase{"QuotedSeparatorsAndALoneCr", "'a|\rb'|c\r\n\"x|y\"|z|"},
-        BytesCase{"CtrlZInsideALineAndAtTheStartOfOne", "a|b\x1A|c\r\nd|e\r\n\x1Af|g"},
+        BytesCase{"CtrlZInsideALineAndAtTheStartOfOne", "a|b\x1A|c\r\nd|e\r\n\x1A" "f|g"},
         BytesCase{"NulEndsTheWordsOfItsLine", QByteArray("a|b\0|c\r\nd|e", 12)},
         BytesCase{"SeparatorRunsAndEmptyLines", "||a|||b||||\r\n\r\n|||\n\n"},
+        BytesCase{"ZeroWidthNoBreakSpaceAfterALoneCr", "\r\xEF\xBB\xBF" "a|b\r\n"},
+        BytesCase{"ZeroWidthNoBreakSpaceAfterALineEnd", "a|b\n\xEF\xBB\xBF" "c|d\r\n"},
         BytesCase{"EmptyFile", ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -189,5 +192,66 @@ TEST(SynonymizerDictionaryBytesRandomized, ReadInOnePassAsThePlainFormReadsIt)
         ASSERT_EQ(tableOf(readDictionaryWords(bytes)), plainTable(bytes)) << bytes.toHex().toStdString();
     }
 }
+
+// Dictionaries large enough to be decoded and read in two parts, each split after the first
+// LF past the middle: what stands at the split, and a text ending before it, read as the
+// plain form reads them. Each row reads "a large dictionary <what>".
+struct LargeCase {
+    const char* what;
+    const char* atTheSplit;    // put right after the LF where the second part starts
+    const char* inFirstHalf;   // put after a LF early in the first half
+    const char* atTheEnd;      // the file's last bytes
+    const char* atTheStart = "";
+};
+
+class SynonymizerLargeDictionaryBytes : public ::testing::TestWithParam<LargeCase> {};
+
+// Random dictionary lines of `bytes` bytes or more: words of ASCII and Cyrillic letters,
+// separators, quotes, line ends of every kind and NULs; no Ctrl-Z and nothing but UTF-8.
+QByteArray randomLines(std::mt19937& rng, qsizetype bytes)
+{
+    static const char* const kPieces[] = {"a", "b", " ", "|", "|", "\"", "'", "\r", "\n", "\r\n",
+                                          "\xD0\xB4", "\xD0\xBE", "\xF0\x9F\x98\x80", "\xEF\xBB\xBF"};
+    QByteArray out;
+    while (out.size() < bytes)
+        out += rng() % 200 == 0 ? QByteArray(1, '\0') : QByteArray(kPieces[rng() % std::size(kPieces)]);
+    return out;
+}
+
+TEST_P(SynonymizerLargeDictionaryBytes, ReadInTwoPartsAsThePlainFormReadsIt)
+{
+    const LargeCase& c = GetParam();
+    std::mt19937 rng(7);
+    // The first half ends in a long line without a line end, so that the middle of the bytes
+    // and that of the decoded text both fall inside it, and the split is after its LF.
+    QByteArray bytes = c.atTheStart + randomLines(rng, 100 * 1000) + '\n' + c.inFirstHalf + randomLines(rng, 600 * 1000) + '\n';
+    for (int i = 0; i < 30 * 1000; ++i)
+        bytes += "w|x ";
+    bytes += '\n';
+    bytes += c.atTheSplit;
+    bytes += randomLines(rng, 650 * 1000);
+    bytes += c.atTheEnd;
+    const SynonymTable plain = plainTable(bytes);
+    ASSERT_GT(plain.size(), 1000u);
+    EXPECT_EQ(tableOf(readDictionaryWords(bytes)), plain);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, SynonymizerLargeDictionaryBytes,
+    ::testing::Values(
+        LargeCase{"of plain lines", "big|large\r\n", "", ""},
+        LargeCase{"whose second part starts with U+FEFF", "\xEF\xBB\xBF|a|b\n", "", ""},
+        LargeCase{"whose second part starts with a Ctrl-Z, which ends the text", "\x1A|a\n", "", ""},
+        LargeCase{"with a Ctrl-Z at the start of a line in the first half", "", "\x1A|b\n", ""},
+        LargeCase{"with a Ctrl-Z inside its last line", "", "", "a|b\x1A" "c|d"},
+        LargeCase{"whose second part starts inside a quote left open", "'a|b\r\n|c'|d\n", "", ""},
+        LargeCase{"whose last bytes are not UTF-8", "", "", "\xD0"},
+        LargeCase{"marked as UTF-8, its second part starting with U+FEFF", "\xEF\xBB\xBF" "a|b\n", "", "", "\xEF\xBB\xBF"}),
+    [](const auto& info) {
+        std::string name;
+        for (const char* c = info.param.what; *c; ++c)
+            name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+        return name;
+    });
 
 } // namespace
