@@ -91,7 +91,10 @@ std::vector<double> bestInTurn(const std::vector<std::function<void()>>& works, 
 {
     const auto now = [clock] {
         timespec t{};
-        clock_gettime(clock == Clock::Wall ? CLOCK_MONOTONIC : CLOCK_THREAD_CPUTIME_ID, &t);
+        clock_gettime(clock == Clock::Wall         ? CLOCK_MONOTONIC
+                      : clock == Clock::ThisThread ? CLOCK_THREAD_CPUTIME_ID
+                                                   : CLOCK_PROCESS_CPUTIME_ID,
+                      &t);
         return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
     };
     std::vector<double> best(works.size(), 1e100);

@@ -19,9 +19,10 @@ namespace vb::syn::bench {
 // The best time of `work` over `repeats` runs, in seconds.
 double seconds(const std::function<void()>& work, int repeats);
 
-// What a time is measured by: the wall clock, or the processor time of the calling thread
-// (work on that thread alone; other programs sharing the machine then count far less).
-enum class Clock { Wall, ThisThread };
+// What a time is measured by: the wall clock, the processor time of the calling thread (work
+// on that thread alone; other programs sharing the machine then count far less), or that of
+// the whole process (work on several threads: their processor time added up).
+enum class Clock { Wall, ThisThread, Process };
 
 // The best time of each piece of work, over `repeats` rounds in which each runs once in turn,
 // so that a machine slowing down for a while slows all of them.

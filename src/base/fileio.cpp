@@ -34,6 +34,7 @@ qsizetype makePresent(char* buffer, qsizetype from, qsizetype to)
     constexpr qsizetype kWorthIt = 256 * 1024;
     if (to - from < kWorthIt)
         return from;
+    preferLargePages(buffer + from, size_t(to - from));
     makePagesPresent(buffer + from, size_t(to - from));
     return to;
 }

@@ -100,4 +100,34 @@ void OrderedWork::stopAndJoin()
     pool_.clear();
 }
 
+void runSideBySide(const std::function<void()>& first, const std::function<void()>& second)
+{
+    std::exception_ptr secondFailure;
+    std::jthread helper;
+    try {
+        helper = std::jthread([&] {
+            try {
+                second();
+            } catch (...) {
+                secondFailure = std::current_exception();
+            }
+        });
+    } catch (const std::system_error&) {
+        first();
+        second();
+        return;
+    }
+    std::exception_ptr firstFailure;
+    try {
+        first();
+    } catch (...) {
+        firstFailure = std::current_exception();
+    }
+    helper.join();
+    if (firstFailure)
+        std::rethrow_exception(firstFailure);
+    if (secondFailure)
+        std::rethrow_exception(secondFailure);
+}
+
 } // namespace vb::syn

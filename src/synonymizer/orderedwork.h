@@ -59,4 +59,10 @@ private:
     std::vector<std::thread> pool_;
 };
 
+// Two pieces of work side by side: `second` on a thread of its own (a std::jthread), `first` on
+// the calling thread. Both have ended when it returns; a failure of either is thrown then (that
+// of `first` when both fail). With no thread to be had, the calling thread does one after the
+// other.
+void runSideBySide(const std::function<void()>& first, const std::function<void()>& second);
+
 } // namespace vb::syn

@@ -48,23 +48,12 @@ QString dictionaryPath(const QString& nameWhenMissing)
 
 std::shared_ptr<const CompiledTable> compileDictionary(const QByteArray& bytes)
 {
-    const QString text = textfile::decode(bytes);
-    return std::make_shared<const CompiledTable>(parseSynonymTable(text));
+    return std::make_shared<const CompiledTable>(readDictionaryWords(bytes));
 }
 
 std::shared_ptr<const CompiledTable> loadSynonymTable(const QString& path)
 {
-    // One prepared table for the run, like the program's one synonym table; the file is read
-    // every time, so an edited dictionary takes effect at the next pass.
-    static QByteArray cachedBytes;
-    static std::shared_ptr<const CompiledTable> cached;
-    QByteArray bytes = readFileBytes(path);
-    if (!cached || bytes != cachedBytes) {
-        cached.reset();
-        cached = compileDictionary(bytes);
-        cachedBytes = std::move(bytes);
-    }
-    return cached;
+    return programDictionaryCache().load(path);
 }
 
 namespace {
@@ -154,13 +143,13 @@ void rewriteText(QStringView text, const CompiledTable& table, Generator& gen,
     gen.setState(Generator::stateAfter(start, std::uint32_t(lineCount * table.drawsPerLine())));
 }
 
-void synonymizationPass(const Pane& source, Pane& result, Generator& gen)
+void synonymizationPass(const Pane& source, Pane& result, Generator& gen, DictionaryCache& dictionaries)
 {
     const QString inputName = QString::fromUtf16(kInputScratchFile);
     const QString outputName = QString::fromUtf16(kOutputScratchFile);
 
     paneSave(source, inputName);                                   // 1
-    const auto table = loadSynonymTable(dictionaryPath());         // 2
+    const auto table = dictionaries.load(dictionaryPath());        // 2
     const QString input = textfile::decode(readFileBytes(inputName)); // 3
     {
         OutputFile output(outputName);                             // 4

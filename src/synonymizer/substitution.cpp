@@ -10,9 +10,6 @@ namespace vb::syn {
 namespace {
 
 constexpr std::size_t kBitsPerWord = 64;
-constexpr std::size_t kCacheLineBytes = 64;
-// Entries of a word record in one cache line.
-constexpr std::int32_t kCacheLineEntries = kCacheLineBytes / sizeof(std::int32_t);
 // A block grows to this many times the line's block size before it is split in two; a line
 // up to that long is held in one block.
 constexpr qsizetype kBlockStretch = 2;
@@ -219,11 +216,11 @@ struct CompiledTable::Run {
         x.active = 1;
         d.queue.insert(std::size_t(w.position));
         // What handling it reads is fetched while other draws and replacements are
-        // handled: the position's candidate and the word the draw picks.
+        // handled: the position's candidate and that of the word the draw picks.
         __builtin_prefetch(t.flatCand_.data() + w.position);
-        const std::int32_t record = t.flatRecord_[std::size_t(pick(w))];
-        __builtin_prefetch(t.records_.data() + record);
-        __builtin_prefetch(t.records_.data() + record + kCacheLineEntries);
+        const std::int32_t picked = t.flatCand_[std::size_t(pick(w))];
+        if (picked >= 0)
+            __builtin_prefetch(t.cands_.data() + picked);
     }
     // The flat position of the word that the draw `w` picks: the generator's state at every
     // flat position of a line follows from its state at the line's start, whatever the line
@@ -432,7 +429,7 @@ struct CompiledTable::Run {
     // in four steps: the occurrence gathered into its last block, the new word put in its
     // place, the automaton run again over what follows until it agrees with its old states,
     // and the words ending at the changed places counted anew.
-    void replace(std::int32_t id, qsizetype end, qsizetype length, const WordRecord& word)
+    void replace(std::int32_t id, qsizetype end, qsizetype length, const WordView& word)
     {
         const auto r = std::size_t(d.rank[std::size_t(id)]);
         const qsizetype start = gatherStart(r, id, end + 1 - length);
@@ -477,7 +474,7 @@ struct CompiledTable::Run {
     // The old stretch's words are uncounted, the rest of the block moves to make room for the
     // new word (the ends after the stretch move with it) and the word's characters go in.
     // Gives the place in the block's ends where the stretch's ends were.
-    std::size_t putWord(std::int32_t id, qsizetype start, qsizetype length, const WordRecord& word)
+    std::size_t putWord(std::int32_t id, qsizetype start, qsizetype length, const WordView& word)
     {
         Block& b = block(id);
         const auto n = qsizetype(word.length);
@@ -490,35 +487,20 @@ struct CompiledTable::Run {
                 b.ends[i].at += delta;
         }
         if (n > 0)
-            std::memcpy(b.text.data() + start, word.units(), std::size_t(n) * sizeof(char16_t));
+            std::memcpy(b.text.data() + start, word.units, std::size_t(n) * sizeof(char16_t));
         return first;
     }
 
     // The automaton over the new word, from state `s`: its states and the ends in it (into
-    // newEnds). Once the automaton is on the word's own trie path it stays on it: the rest is
-    // copied. Gives the state after the word.
-    std::int32_t scanWord(std::int32_t id, qsizetype start, std::int32_t s, const WordRecord& word)
+    // newEnds). Gives the state after the word.
+    std::int32_t scanWord(std::int32_t id, qsizetype start, std::int32_t s, const WordView& word)
     {
         Block& b = block(id);
-        const auto n = qsizetype(word.length);
-        const std::int32_t* path = word.path();
         d.newEnds.clear();
         const char16_t* units = b.text.data() + start;
         std::int32_t* states = b.states.data() + start;
-        for (qsizetype j = 0; j < n; ++j) {
+        for (qsizetype j = 0; j < qsizetype(word.length); ++j) {
             s = a.step(s, units[j]);
-            if (s == path[j]) {
-                std::memcpy(states + j, path + j, std::size_t(n - j) * sizeof(std::int32_t));
-                if (word.innerEnds != 0) {
-                    for (qsizetype i = j; i + 1 < n; ++i) {
-                        const std::int32_t key = a.key(path[i]);
-                        if (key != Automaton::kNoKey)
-                            addEnd(std::int32_t(start + i), key);
-                    }
-                }
-                addEnd(std::int32_t(start + n - 1), word.endKey);
-                return path[n - 1];
-            }
             states[j] = s;
             const std::int32_t key = a.key(s);
             if (key != Automaton::kNoKey)
@@ -641,7 +623,7 @@ struct CompiledTable::Run {
             current = position;
             const Candidate& cand = t.cands_[std::size_t(c)];
             const Draw& w = t.draws_[std::size_t(x.cursor)];
-            const std::int32_t record = t.flatRecord_[std::size_t(pick(w))];
+            const std::int32_t picked = t.flatCand_[std::size_t(pick(w))];
             ++x.cursor;
             std::int32_t id = 0;
             qsizetype end = 0;
@@ -649,8 +631,8 @@ struct CompiledTable::Run {
             // right, not found), the replacement is made; the candidate's next draw is queued
             // only if the line still holds it, as a candidate gone from the line comes back
             // into the queue when a change brings it back.
-            if (record != cand.record && findFirst(c, id, end)) {
-                replace(id, end, cand.length, t.record(record));
+            if (picked != c && findFirst(c, id, end)) {
+                replace(id, end, cand.length, t.wordOf(picked));
                 changed = true;
             }
             if (x.count > 0 && !x.active && x.cursor < cand.drawEnd)
