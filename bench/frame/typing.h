@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the keystroke benchmarks share: a large text like the users' and a real key press.
 

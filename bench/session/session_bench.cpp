@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The kept session, each measure against a baseline in the same run:
 // 1. typing into a 10 MB pane with the session keeper on (connected to the panes, writing two
 //    10 MB panes whenever the typing pauses) against the keeper off;

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Start-up with two 1 MB panes: `verbalon` filling them from the kept session (data/session.txt)
 # against the same program loading the same two texts from files named on its command line,
 # each timed from process start to the main window's first frame on the display

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The panes kept between runs: the real program run (vb::runProgram) in a working folder,
 // ended each way it can end, then started again.
 #include "frame/panessession.h"

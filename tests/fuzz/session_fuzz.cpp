@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The session file reader: any bytes are either refused with a reason or read as a session
 // that writes back to bytes reading as the same session; and any texts and names written as a
 // session read back exactly.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // verbalon-monkey: random user actions on the whole program, on the offscreen platform.
 //
 //   verbalon-monkey --seed N --actions N        random actions; the seed is printed

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The session file: what is written reads back exactly; anything else is refused with a reason.
 #include "session/sessionfile.h"
 

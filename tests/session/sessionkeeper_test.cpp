@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The session keeper: when it writes, what it writes, and what a write that fails or is cut
 // short leaves behind.
 #include "session/sessionkeeper.h"
