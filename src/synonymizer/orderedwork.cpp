@@ -95,7 +95,7 @@ void OrderedWork::stopAndJoin()
         stop_ = true;
     }
     room_.notify_all();
-    for (std::thread& t : pool_)
+    for (std::jthread& t : pool_)
         t.join();
     pool_.clear();
 }

@@ -56,7 +56,7 @@ private:
     bool stop_ = false;
     std::vector<char> done_;
     std::vector<std::exception_ptr> errors_;
-    std::vector<std::thread> pool_;
+    std::vector<std::jthread> pool_;
 };
 
 // Two pieces of work side by side: `second` on a thread of its own (a std::jthread), `first` on
