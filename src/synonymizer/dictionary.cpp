@@ -390,7 +390,8 @@ void decodeInto(QByteArrayView bytes, std::vector<char16_t>& units)
         return;
     const QString text = vb::textfile::decode(bytes);
     vb::resizePresent(units, std::size_t(text.size()));
-    std::memcpy(units.data(), text.utf16(), units.size() * sizeof(char16_t));
+    if (!units.empty()) // an empty vector's data() may be null, which memcpy must not get
+        std::memcpy(units.data(), text.utf16(), units.size() * sizeof(char16_t));
 }
 
 } // namespace
