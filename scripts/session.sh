@@ -65,7 +65,10 @@ PY
 status=0
 first='Первый текст'$'\u00a0''рерайта'
 start
-xdotool type --delay 30 "$first"
+# Keys 120 ms apart: a Qt program on a busy machine has been seen to lose some of the letters
+# xdotool types 30 ms apart (a bare Qt text field as well, while xev got every key), which
+# would fail this check for a reason outside the program.
+xdotool type --delay 120 "$first"
 sleep 3
 crash
 if [ ! -f data/session.txt ]; then
@@ -80,7 +83,7 @@ fi
 
 start
 xwd -root -silent | xwdtopnm 2>/dev/null | pnmtopng >"$out/restored.png"
-xdotool type --delay 30 ' и второй'
+xdotool type --delay 120 ' и второй'
 sleep 3
 crash
 got=$(left_text)
