@@ -17,7 +17,8 @@ while IFS= read -r -d '' file; do
       | packaging/changelog | packaging/copyright)
       continue ;;
     *.cpp | *.h | *.h.in) header="// $gpl" ;;
-    CMakeLists.txt | */CMakeLists.txt | *.cmake | *.sh | *.py | .ci/run | *.desktop \
+    tests/monkey/cases/*.txt) header="# $gpl" ;;
+    CMakeLists.txt | */CMakeLists.txt | *.cmake | *.sh | *.py | .ci/run | .clang-format | *.desktop \
       | data/function_words_*.txt) header="# $gpl" ;;
     # AppStream metadata is under the licence its metadata_license names.
     *.metainfo.xml) header='<!-- SPDX-License-Identifier: CC0-1.0 -->' ;;

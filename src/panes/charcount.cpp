@@ -14,8 +14,11 @@ qint64 countCharacters(QStringView text)
     for (qsizetype i = 0; i < len; ++i) {
         const char16_t u = text[i].unicode();
         // Spaces, line breaks ('\n' in a pane, the document's paragraph separator) and the
-        // low half of a surrogate pair do not count.
-        if (u == u' ' || u == u'\n' || u == 0x2029 || QChar::isLowSurrogate(u))
+        // low half of a surrogate pair do not count. A low surrogate without its high half
+        // (half a pair left by a replacement) is a character of its own and counts.
+        if (u == u' ' || u == u'\n' || u == 0x2029)
+            continue;
+        if (QChar::isLowSurrogate(u) && i > 0 && QChar::isHighSurrogate(text[i - 1].unicode()))
             continue;
         if (u == u'\r') {
             // CR LF is one line break, also with spaces between the two (spaces go first).

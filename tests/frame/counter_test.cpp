@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "common/controls.h"
 #include "panes/charcount.h"
 #include "panes/paneedit.h"
 
@@ -11,6 +12,8 @@
 #include <QTextCursor>
 #include <QTimer>
 #include <QWindow>
+
+using vb::test::control;
 
 namespace {
 
@@ -38,6 +41,8 @@ INSTANTIATE_TEST_SUITE_P(
                       CountCase{u"\u00a0x", 2},                // no-break space
                       CountCase{u"Привет, мир!", 11},
                       CountCase{u"\U0001F600", 1},             // one character, two UTF-16 units
+                      CountCase{u"a\xde00", 2},                // a low surrogate without its high half
+                      CountCase{u"\xd83d b", 2},               // a high surrogate without its low half
                       CountCase{u"a\u2029b", 2}));             // document paragraph separator
 
 struct ColourCase {
@@ -105,7 +110,7 @@ using MainWindowCounter = WindowSetTest;
 TEST_F(MainWindowCounter, StartsWithTheDesignTextInTheWindowTextColour)
 {
     const QColor windowText = Form1->palette().color(QPalette::WindowText);
-    for (QLabel* l : {Form1->Label1, Form1->Label2}) {
+    for (QLabel* l : {control<vb::FigureLabel>(Form1, "Label1"), control<vb::FigureLabel>(Form1, "Label2")}) {
         EXPECT_EQ(l->text(), QStringLiteral("Количество символов"));
         EXPECT_EQ(l->palette().color(QPalette::WindowText), windowText);
     }
@@ -113,64 +118,64 @@ TEST_F(MainWindowCounter, StartsWithTheDesignTextInTheWindowTextColour)
 
 TEST_F(MainWindowCounter, TypingShowsTheCountOfTheTextAfterTheKey)
 {
-    typeText(Form1->Memo1, QStringLiteral("a"));
-    EXPECT_EQ(Form1->Label1->text(), QStringLiteral("1"));
-    EXPECT_EQ(Form1->Label1->palette().color(QPalette::WindowText), QColor(255, 0, 0));
-    typeText(Form1->Memo1, QStringLiteral(" б"));
-    EXPECT_EQ(Form1->Label1->text(), QStringLiteral("2"));
-    EXPECT_EQ(Form1->Label2->text(), QStringLiteral("Количество символов"));
+    typeText(Form1->memo1(), QStringLiteral("a"));
+    EXPECT_EQ(control<vb::FigureLabel>(Form1, "Label1")->text(), QStringLiteral("1"));
+    EXPECT_EQ(control<vb::FigureLabel>(Form1, "Label1")->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+    typeText(Form1->memo1(), QStringLiteral(" б"));
+    EXPECT_EQ(control<vb::FigureLabel>(Form1, "Label1")->text(), QStringLiteral("2"));
+    EXPECT_EQ(control<vb::FigureLabel>(Form1, "Label2")->text(), QStringLiteral("Количество символов"));
 }
 
 TEST_F(MainWindowCounter, FollowsPasteWholeTextSetAndDeleteWithoutAKeyOrClick)
 {
     QApplication::clipboard()->setText(QString(600, u'x'));
-    Form1->Memo2->paste();
-    EXPECT_EQ(Form1->Label2->text(), QStringLiteral("600"));
-    EXPECT_EQ(Form1->Label2->palette().color(QPalette::WindowText), QColor(128, 128, 0));
+    Form1->memo2()->paste();
+    EXPECT_EQ(control<vb::FigureLabel>(Form1, "Label2")->text(), QStringLiteral("600"));
+    EXPECT_EQ(control<vb::FigureLabel>(Form1, "Label2")->palette().color(QPalette::WindowText), QColor(128, 128, 0));
 
-    Form1->Memo2->setWholeText(QString(2500, u'y') + QStringLiteral("\n  \n"));
-    EXPECT_EQ(Form1->Label2->text(), QStringLiteral("2500"));
-    EXPECT_EQ(Form1->Label2->palette().color(QPalette::WindowText), QColor(0, 128, 0));
+    Form1->memo2()->setWholeText(QString(2500, u'y') + QStringLiteral("\n  \n"));
+    EXPECT_EQ(control<vb::FigureLabel>(Form1, "Label2")->text(), QStringLiteral("2500"));
+    EXPECT_EQ(control<vb::FigureLabel>(Form1, "Label2")->palette().color(QPalette::WindowText), QColor(0, 128, 0));
 
-    Form1->Memo2->setFocus();
-    Form1->Memo2->moveCursor(QTextCursor::Start);
-    QTest::keyClick(Form1->Memo2, Qt::Key_Delete);
-    EXPECT_EQ(Form1->Label2->text(), QStringLiteral("2499"));
+    Form1->memo2()->setFocus();
+    Form1->memo2()->moveCursor(QTextCursor::Start);
+    QTest::keyClick(Form1->memo2(), Qt::Key_Delete);
+    EXPECT_EQ(control<vb::FigureLabel>(Form1, "Label2")->text(), QStringLiteral("2499"));
 }
 
 TEST_F(MainWindowCounter, AFirstCountOf500KeepsTheWindowTextColourAndLaterOnesThePrevious)
 {
-    const QColor windowText = Form1->Label1->palette().color(QPalette::WindowText);
-    Form1->Memo1->setWholeText(QString(500, u'z'));
-    EXPECT_EQ(Form1->Label1->text(), QStringLiteral("500"));
-    EXPECT_EQ(Form1->Label1->palette().color(QPalette::WindowText), windowText);
+    const QColor windowText = control<vb::FigureLabel>(Form1, "Label1")->palette().color(QPalette::WindowText);
+    Form1->memo1()->setWholeText(QString(500, u'z'));
+    EXPECT_EQ(control<vb::FigureLabel>(Form1, "Label1")->text(), QStringLiteral("500"));
+    EXPECT_EQ(control<vb::FigureLabel>(Form1, "Label1")->palette().color(QPalette::WindowText), windowText);
 
-    Form1->Memo1->setWholeText(QString(499, u'z'));
-    typeText(Form1->Memo1, QStringLiteral("z"));   // 500 after 499: stays red
-    EXPECT_EQ(Form1->Label1->text(), QStringLiteral("500"));
-    EXPECT_EQ(Form1->Label1->palette().color(QPalette::WindowText), QColor(255, 0, 0));
-    typeText(Form1->Memo1, QStringLiteral("z"));
-    EXPECT_EQ(Form1->Label1->palette().color(QPalette::WindowText), QColor(128, 128, 0));
+    Form1->memo1()->setWholeText(QString(499, u'z'));
+    typeText(Form1->memo1(), QStringLiteral("z"));   // 500 after 499: stays red
+    EXPECT_EQ(control<vb::FigureLabel>(Form1, "Label1")->text(), QStringLiteral("500"));
+    EXPECT_EQ(control<vb::FigureLabel>(Form1, "Label1")->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+    typeText(Form1->memo1(), QStringLiteral("z"));
+    EXPECT_EQ(control<vb::FigureLabel>(Form1, "Label1")->palette().color(QPalette::WindowText), QColor(128, 128, 0));
 }
 
 TEST_F(MainWindowCounter, AClickShowsTheCountAndTheTopBandDiffersFromBlue)
 {
     {
-        const QSignalBlocker block(Form1->Memo1->charCount());
-        Form1->Memo1->setWholeText(QString(3001, u'w'));
+        const QSignalBlocker block(Form1->memo1()->charCount());
+        Form1->memo1()->setWholeText(QString(3001, u'w'));
     }
-    EXPECT_EQ(Form1->Label1->text(), QStringLiteral("Количество символов"));
-    QTest::mouseClick(Form1->Memo1->viewport(), Qt::LeftButton, {}, QPoint(20, 20));
-    EXPECT_EQ(Form1->Label1->text(), QStringLiteral("3001"));
-    EXPECT_NE(Form1->Label1->palette().color(QPalette::WindowText), QColor(0, 0, 255));
-    EXPECT_NE(Form1->Label1->palette().color(QPalette::WindowText), QColor(0, 128, 0));
+    EXPECT_EQ(control<vb::FigureLabel>(Form1, "Label1")->text(), QStringLiteral("Количество символов"));
+    QTest::mouseClick(Form1->memo1()->viewport(), Qt::LeftButton, {}, QPoint(20, 20));
+    EXPECT_EQ(control<vb::FigureLabel>(Form1, "Label1")->text(), QStringLiteral("3001"));
+    EXPECT_NE(control<vb::FigureLabel>(Form1, "Label1")->palette().color(QPalette::WindowText), QColor(0, 0, 255));
+    EXPECT_NE(control<vb::FigureLabel>(Form1, "Label1")->palette().color(QPalette::WindowText), QColor(0, 128, 0));
 }
 
 TEST_F(MainWindowCounter, ARightClickFocusesThePaneButDoesNotRefresh)
 {
     {
-        const QSignalBlocker block(Form1->Memo2->charCount());
-        Form1->Memo2->setWholeText(QStringLiteral("abc"));
+        const QSignalBlocker block(Form1->memo2()->charCount());
+        Form1->memo2()->setWholeText(QStringLiteral("abc"));
     }
     // A right click through the window, as the user's: it opens the context menu, which is
     // closed as soon as it is up, from inside its own event loop.
@@ -180,11 +185,11 @@ TEST_F(MainWindowCounter, ARightClickFocusesThePaneButDoesNotRefresh)
         if (QWidget* popup = QApplication::activePopupWidget())
             popup->close();
     });
-    QTest::mouseClick(Form1->windowHandle(), Qt::RightButton, {}, Form1->Memo2->viewport()->mapTo(Form1, QPoint(20, 20)));
+    QTest::mouseClick(Form1->windowHandle(), Qt::RightButton, {}, Form1->memo2()->viewport()->mapTo(Form1, QPoint(20, 20)));
     ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() == nullptr; }));
     EXPECT_TRUE(menuShown);
-    EXPECT_EQ(Form1->Label2->text(), QStringLiteral("Количество символов"));
-    EXPECT_EQ(Form1->focusWidget(), Form1->Memo2);
+    EXPECT_EQ(control<vb::FigureLabel>(Form1, "Label2")->text(), QStringLiteral("Количество символов"));
+    EXPECT_EQ(Form1->focusWidget(), Form1->memo2());
 }
 
 } // namespace
