@@ -135,8 +135,8 @@ int main(int argc, char** argv)
         TForm7 window;
         TfrSpellCheck dialog;
         window.setSuggestionDialog(&dialog);
-        dialog.setMemo(window.Memo);
-        window.Memo->setWholeText(text);
+        dialog.setMemo(window.memo());
+        window.memo()->setWholeText(text);
         window.show();
         app.processEvents();
         DialogGuard guard(&dialog);

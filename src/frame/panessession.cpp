@@ -43,7 +43,7 @@ PanesSession::~PanesSession() = default;
 session::Session PanesSession::snapshot() const
 {
     session::Session s;
-    const PaneEdit* panes[2] = {form_.Memo1, form_.Memo2};
+    const PaneEdit* panes[2] = {form_.memo1(), form_.memo2()};
     for (int i = 0; i < 2; ++i) {
         session::PaneState& p = s.panes[i];
         p.text = panes[i]->text();
@@ -82,7 +82,7 @@ std::optional<session::Session> PanesSession::readKept()
 
 void PanesSession::restore(const QStringList& files, bool newSession)
 {
-    PaneEdit* panes[2] = {form_.Memo1, form_.Memo2};
+    PaneEdit* panes[2] = {form_.memo1(), form_.memo2()};
     std::optional<session::Session> kept;
     if (!newSession && files.size() < 2)
         kept = readKept();

@@ -16,12 +16,17 @@ class ReplaceDialog;
 }
 
 // The main window: two panes with their counters and "В буфер" buttons, the top row, the
-// menu. Its controls are its fields, as laid out in tform1.ui; its handlers only route each
-// event to the code that serves it.
-class TForm1 : public QMainWindow, public Ui::TForm1 {
+// menu. Its controls, laid out in tform1.ui, are its own (the generated form is a private base,
+// so other code reaches only the two panes); its handlers only route each event to the code that
+// serves it.
+class TForm1 : public QMainWindow, private Ui::TForm1 {
     Q_OBJECT
 public:
     explicit TForm1(QWidget* parent = nullptr);
+
+    // The two panes: the source on the left, the rewrite on the right.
+    vb::PaneEdit* memo1() const { return Memo1; }
+    vb::PaneEdit* memo2() const { return Memo2; }
 
     // Handlers, named after the control and the event they serve; each comment names the
     // menu item or control as the user sees it.

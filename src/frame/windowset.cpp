@@ -152,20 +152,20 @@ void completeWindowSet()
     Form4 = new TForm4;
     Form5 = new TForm5;
     Form6 = new TForm6;
-    Form6->setPanes(Form1->Memo1, Form1->Memo2);
+    Form6->setPanes(Form1->memo1(), Form1->memo2());
     runGuarded([&p] {
         if (p->dictionary.failure)
             std::rethrow_exception(p->dictionary.failure);
         Form6->FormCreate();
     });
     Form7 = new TForm7;
-    Form7->setPanes(Form1->Memo1, Form1->Memo2);
+    Form7->setPanes(Form1->memo1(), Form1->memo2());
     runGuarded([] { Form7->FormCreate(); });
     frSpellCheck = new TfrSpellCheck;
-    frSpellCheck->setMemo(Form7->Memo);
+    frSpellCheck->setMemo(Form7->memo());
     Form7->setSuggestionDialog(frSpellCheck);
     FormMeter = new TFormMeter;
-    FormMeter->setPanes(Form1->Memo1, Form1->Memo2);
+    FormMeter->setPanes(Form1->memo1(), Form1->memo2());
 }
 
 void destroyWindowSet()

@@ -39,6 +39,15 @@ void TfrSpellCheck::setMemo(vb::Pane* memo)
     memo_ = memo;
 }
 
+void TfrSpellCheck::offerWord(const QString& word, const QStringList& suggestions)
+{
+    edNID->setText(word);
+    lbSuggestions->clear();
+    lbSuggestions->addItems(suggestions);
+    lbSuggestions->setCurrentRow(0);
+    lbSuggestionsClick();
+}
+
 int TfrSpellCheck::showModal(vb::spell::FollowedOffset* follow)
 {
     follow_ = follow;

@@ -11,7 +11,7 @@ class Pane;
 
 // The synonymizer window: the dictionary on the left, the target choice, the pass and its
 // result, and "ПРИМЕНИТЬ" to put the result into a pane of the main window.
-class TForm6 : public QWidget, public Ui::TForm6 {
+class TForm6 : public QWidget, private Ui::TForm6 {
     Q_OBJECT
 public:
     explicit TForm6(QWidget* parent = nullptr);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The panes kept between runs: the real program run (vb::runProgram) in a working folder,
 // ended each way it can end, then started again.
+#include "common/controls.h"
 #include "frame/panessession.h"
 #include "frame/program.h"
 #include "frame/tform1.h"
@@ -24,6 +25,8 @@
 
 #include <csignal>
 #include <functional>
+
+using vb::test::control;
 
 namespace {
 
@@ -79,7 +82,7 @@ protected:
         Seen seen;
         run(
             [&](TForm1& form) {
-                vb::PaneEdit* panes[2] = {form.Memo1, form.Memo2};
+                vb::PaneEdit* panes[2] = {form.memo1(), form.memo2()};
                 for (int i = 0; i < 2; ++i) {
                     seen.texts[i] = panes[i]->text();
                     seen.selStart[i] = panes[i]->selStart();
@@ -156,16 +159,16 @@ TEST_P(WaysOfEnding, LeaveASessionThatRestoresBothPanesExactly)
     QString left, right;
     int rightScroll = 0;
     const int code = run([&](TForm1& form) {
-        typeText(form.Memo1, kTyped);
-        form.Memo1->setSelStart(3);
-        form.Memo1->setSelLength(4);
-        form.Memo2->setFocus();
-        form.Memo2->replaceSelection(pastedRewrite());
-        form.Memo2->setSelStart(200);
-        form.Memo2->verticalScrollBar()->setValue(120);
-        left = form.Memo1->text();
-        right = form.Memo2->text();
-        rightScroll = form.Memo2->verticalScrollBar()->value();
+        typeText(form.memo1(), kTyped);
+        form.memo1()->setSelStart(3);
+        form.memo1()->setSelLength(4);
+        form.memo2()->setFocus();
+        form.memo2()->replaceSelection(pastedRewrite());
+        form.memo2()->setSelStart(200);
+        form.memo2()->verticalScrollBar()->setValue(120);
+        left = form.memo1()->text();
+        right = form.memo2()->text();
+        rightScroll = form.memo2()->verticalScrollBar()->value();
         GetParam().end(form);
     });
     EXPECT_EQ(code, 0);
@@ -192,7 +195,7 @@ TEST_P(WaysOfEnding, LeaveASessionThatRestoresBothPanesExactly)
 INSTANTIATE_TEST_SUITE_P(
     Program, WaysOfEnding,
     ::testing::Values(
-        Ending{"\"Выход\" in the menu keeps the panes", [](TForm1& f) { f.N5->trigger(); }},
+        Ending{"\"Выход\" in the menu keeps the panes", [](TForm1& f) { control<QAction>(&f, "N5")->trigger(); }},
         Ending{"closing the main window keeps the panes", [](TForm1& f) { f.close(); }},
         Ending{"SIGTERM keeps the panes", [](TForm1&) { ::raise(SIGTERM); }},
         Ending{"SIGINT (Ctrl+C in the terminal) keeps the panes", [](TForm1&) { ::raise(SIGINT); }},
@@ -210,7 +213,7 @@ TEST_F(ProgramRunTest, TypingIsKeptAMomentLaterWithoutAnEnd)
 {
     QByteArray whileRunning;
     run([&](TForm1& form) {
-        typeText(form.Memo2, QStringLiteral("набрано"));
+        typeText(form.memo2(), QStringLiteral("набрано"));
         // The program is not ended: what a kill -9 now would leave is on the disk.
         EXPECT_TRUE(QTest::qWaitFor([&] { return sessionBytes().contains("набрано"); }, 5000));
         whileRunning = sessionBytes();
@@ -295,7 +298,7 @@ TEST_F(ProgramRunTest, ANewSessionStartsEmptyAndKeepsTheOldFileUntilTheFirstChan
     EXPECT_EQ(sessionBytes(), old) << "the old session was replaced without a change";
 
     run([&](TForm1& form) {
-        typeText(form.Memo1, QStringLiteral("новое"));
+        typeText(form.memo1(), QStringLiteral("новое"));
         form.close();
     }, {}, true);
     const vb::session::Session after = vb::session::decode(sessionBytes());
@@ -308,11 +311,11 @@ TEST_F(ProgramRunTest, TheFileAPaneWasLastOpenedFromOrSavedToIsNamedInTheSession
     const QString opened = writeTextFile("opened.txt", "открытый");
     const QString saved = dir_.filePath(QStringLiteral("saved.txt"));
     run([&](TForm1& form) {
-        form.Memo1->setFocus();
-        answerDialog(form.N2, opened);
-        form.Memo2->setFocus();
-        answerDialog(form.N2, opened);
-        answerDialog(form.N4, saved);
+        form.memo1()->setFocus();
+        answerDialog(control<QAction>(&form, "N2"), opened);
+        form.memo2()->setFocus();
+        answerDialog(control<QAction>(&form, "N2"), opened);
+        answerDialog(control<QAction>(&form, "N4"), saved);
         form.close();
     });
     const vb::session::Session kept = vb::session::decode(sessionBytes());

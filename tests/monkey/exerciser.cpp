@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "common/controls.h"
 #include "monkey/exerciser.h"
 
 #include "frame/tform1.h"
@@ -53,6 +54,8 @@
 #include <mutex>
 #include <random>
 #include <thread>
+
+using vb::test::control;
 
 namespace vb::monkey {
 
@@ -257,13 +260,13 @@ struct Exerciser::State {
     std::condition_variable watchWake;
     std::mutex watchMutex;
 
-    vb::PaneEdit* pane(int i) const { return i == 0 ? Form1->Memo1 : Form1->Memo2; }
-    QLabel* label(int i) const { return i == 0 ? Form1->Label1 : Form1->Label2; }
+    vb::PaneEdit* pane(int i) const { return i == 0 ? Form1->memo1() : Form1->memo2(); }
+    QLabel* label(int i) const { return i == 0 ? control<vb::FigureLabel>(Form1, "Label1") : control<vb::FigureLabel>(Form1, "Label2"); }
     int focusedPane() const
     {
-        if (Form1->focusWidget() == Form1->Memo1)
+        if (Form1->focusWidget() == Form1->memo1())
             return 0;
-        if (Form1->focusWidget() == Form1->Memo2)
+        if (Form1->focusWidget() == Form1->memo2())
             return 1;
         return -1;
     }
@@ -361,8 +364,8 @@ struct Exerciser::State {
         // Watched from here on: start-up itself is measured elsewhere (bench/frame).
         lastBeat = nowMs();
         watchdog = std::thread([this] { watch(); });
-        model[0].reset(Form1->Memo1->text());
-        model[1].reset(Form1->Memo2->text());
+        model[0].reset(Form1->memo1()->text());
+        model[1].reset(Form1->memo2()->text());
     }
 
     void tearDown()
@@ -485,33 +488,33 @@ struct Exerciser::State {
     void answerSpelling(TfrSpellCheck* d, int step)
     {
         if (step > 12) {
-            d->BitBtn3->click();
+            control<QPushButton>(d, "BitBtn3")->click();
             return;
         }
         switch (below(10)) {
         case 0:
         case 1:
-            if (d->lbSuggestions->count() > 0) {
-                QListWidgetItem* item = d->lbSuggestions->item(below(d->lbSuggestions->count()));
-                const QRect r = d->lbSuggestions->visualItemRect(item);
-                QTest::mouseClick(d->lbSuggestions->viewport(), Qt::LeftButton, {}, r.center());
+            if (control<QListWidget>(d, "lbSuggestions")->count() > 0) {
+                QListWidgetItem* item = control<QListWidget>(d, "lbSuggestions")->item(below(control<QListWidget>(d, "lbSuggestions")->count()));
+                const QRect r = control<QListWidget>(d, "lbSuggestions")->visualItemRect(item);
+                QTest::mouseClick(control<QListWidget>(d, "lbSuggestions")->viewport(), Qt::LeftButton, {}, r.center());
             }
             break;
         case 2:
-            d->edReplaceWith->setText(pick({QString(), QStringLiteral("дом"), QStringLiteral("два слова"),
+            control<QLineEdit>(d, "edReplaceWith")->setText(pick({QString(), QStringLiteral("дом"), QStringLiteral("два слова"),
                                             QStringLiteral("x"), QStringLiteral(" "), QStringLiteral("\u00a0ё")}));
             break;
         case 3:
         case 4:
-            QTest::mouseClick(d->BitBtn1, Qt::LeftButton);
+            QTest::mouseClick(control<QPushButton>(d, "BitBtn1"), Qt::LeftButton);
             break;
         case 5:
         case 6:
         case 7:
-            QTest::mouseClick(d->BitBtn2, Qt::LeftButton);
+            QTest::mouseClick(control<QPushButton>(d, "BitBtn2"), Qt::LeftButton);
             break;
         case 8:
-            QTest::mouseClick(d->BitBtn3, Qt::LeftButton);
+            QTest::mouseClick(control<QPushButton>(d, "BitBtn3"), Qt::LeftButton);
             break;
         default:
             d->reject(); // the title-bar close
@@ -614,8 +617,8 @@ struct Exerciser::State {
             QTest::mouseClick(vp, Qt::LeftButton, {}, p);
             break;
         }
-        if (edit == Form1->Memo1 || edit == Form1->Memo2)
-            model[edit == Form1->Memo1 ? 0 : 1].touched = true;
+        if (edit == Form1->memo1() || edit == Form1->memo2())
+            model[edit == Form1->memo1() ? 0 : 1].touched = true;
     }
 
     // Types into a combo box's field as a user does: the field focused, its text selected.
@@ -738,7 +741,7 @@ struct Exerciser::State {
     {
         QWidget* w = QApplication::focusWidget();
         // Space or Enter on a button would press it: that is what the button actions do.
-        if (!w || qobject_cast<QAbstractButton*>(w) || qobject_cast<QComboBox*>(w) || w == Form1->ComboBox1->lineEdit())
+        if (!w || qobject_cast<QAbstractButton*>(w) || qobject_cast<QComboBox*>(w) || w == control<vb::CompletingComboBox>(Form1, "ComboBox1")->lineEdit())
             return;
         const QStringList chunk = typedChunk();
         if (opts.verbose)
@@ -748,7 +751,7 @@ struct Exerciser::State {
             w = QApplication::focusWidget();
             if (!w || qobject_cast<QAbstractButton*>(w))
                 return;
-            const int i = w == Form1->Memo1 ? 0 : w == Form1->Memo2 ? 1 : -1;
+            const int i = w == Form1->memo1() ? 0 : w == Form1->memo2() ? 1 : -1;
             if (i >= 0) {
                 const QString before = pane(i)->text();
                 expectKey(i, before, c == QLatin1String("\n") ? Qt::Key_Return : Qt::Key_unknown, {}, c);
@@ -767,7 +770,7 @@ struct Exerciser::State {
         QWidget* w = QApplication::focusWidget();
         // Keys on a button press it, and the arrow keys in the checker list pick the online
         // checkers: the button and list actions do those.
-        if (!w || qobject_cast<QAbstractButton*>(w) || w == Form1->ComboBox1 || w == Form1->ComboBox1->lineEdit())
+        if (!w || qobject_cast<QAbstractButton*>(w) || w == control<vb::CompletingComboBox>(Form1, "ComboBox1") || w == control<vb::CompletingComboBox>(Form1, "ComboBox1")->lineEdit())
             return;
         struct K {
             int key;
@@ -788,7 +791,7 @@ struct Exerciser::State {
                              {Qt::Key_V, Qt::ControlModifier}, {Qt::Key_Z, Qt::ControlModifier},
                              {Qt::Key_Z, Qt::ControlModifier}, {Qt::Key_Y, Qt::ControlModifier},
                              {Qt::Key_Tab, {}},            {Qt::Key_Backtab, Qt::ShiftModifier}});
-        const int i = w == Form1->Memo1 ? 0 : w == Form1->Memo2 ? 1 : -1;
+        const int i = w == Form1->memo1() ? 0 : w == Form1->memo2() ? 1 : -1;
         if (i >= 0) {
             const QString text = k.key == Qt::Key_Return ? QStringLiteral("\r")
                                : k.key == Qt::Key_Backspace ? QStringLiteral("\b")
@@ -810,16 +813,16 @@ struct Exerciser::State {
             const QTextCursor c = pane(i)->textCursor();
             const qsizetype s = c.selectionStart(), l = c.selectionEnd() - c.selectionStart();
             const QString before = pane(i)->text();
-            if (a == Form1->N14 && l > 0) {
+            if (a == control<QAction>(Form1, "N14") && l > 0) {
                 expect[i] = {Effect::Known, withSelectionReplaced(before, s, l, QString())};
                 expectClipboard = before.mid(s, l);
-            } else if (a == Form1->N15 && l > 0) {
+            } else if (a == control<QAction>(Form1, "N15") && l > 0) {
                 expectClipboard = before.mid(s, l);
-            } else if (a == Form1->N16) {
+            } else if (a == control<QAction>(Form1, "N16")) {
                 const QMimeData* m = QApplication::clipboard()->mimeData();
                 if (m && m->hasText())
                     expect[i] = {Effect::Known, withSelectionReplaced(before, s, l, pastedForm(m->text()))};
-            } else if (a == Form1->N21) {
+            } else if (a == control<QAction>(Form1, "N21")) {
                 expect[i].undo = true;
             }
         }
@@ -870,7 +873,7 @@ struct Exerciser::State {
             else
                 expect[i].effect = Effect::Unknown;
         }
-        Form1->N2->trigger();
+        control<QAction>(Form1, "N2")->trigger();
         if (i >= 0 && !fileAccepted)
             expect[i] = Expect{};
         fileAnswer.clear();
@@ -894,7 +897,7 @@ struct Exerciser::State {
             savedExisted = QFileInfo(path).isFile();
             savedBefore = savedExisted && f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
         }
-        Form1->N4->trigger();
+        control<QAction>(Form1, "N4")->trigger();
         fileAnswer.clear();
     }
 
@@ -923,15 +926,15 @@ struct Exerciser::State {
     {
         auto* d = Form1->findChild<vb::FindDialog*>();
         activate(d);
-        d->editFind->setText(searchText());
+        control<QLineEdit>(d, "editFind")->setText(searchText());
         if (chance(30))
-            d->checkWholeWord->click();
+            control<QCheckBox>(d, "checkWholeWord")->click();
         if (chance(30))
-            d->checkMatchCase->click();
+            control<QCheckBox>(d, "checkMatchCase")->click();
         if (chance(30))
-            (chance(50) ? d->radioUp : d->radioDown)->click();
-        if (d->buttonFindNext->isEnabled())
-            QTest::mouseClick(d->buttonFindNext, Qt::LeftButton);
+            (chance(50) ? control<QRadioButton>(d, "radioUp") : control<QRadioButton>(d, "radioDown"))->click();
+        if (control<QPushButton>(d, "buttonFindNext")->isEnabled())
+            QTest::mouseClick(control<QPushButton>(d, "buttonFindNext"), Qt::LeftButton);
     }
 
     QString searchText()
@@ -950,15 +953,15 @@ struct Exerciser::State {
     {
         auto* d = Form1->findChild<vb::ReplaceDialog*>();
         activate(d);
-        d->editFind->setText(searchText());
-        d->editReplace->setText(pick({QString(), QStringLiteral("дом"), QStringLiteral("Дом дом"),
+        control<QLineEdit>(d, "editFind")->setText(searchText());
+        control<QLineEdit>(d, "editReplace")->setText(pick({QString(), QStringLiteral("дом"), QStringLiteral("Дом дом"),
                                       QStringLiteral("x"), QStringLiteral("\u00a0"), QStringLiteral("домами и домами")}));
         if (chance(30))
-            d->checkWholeWord->click();
+            control<QCheckBox>(d, "checkWholeWord")->click();
         if (chance(30))
-            d->checkMatchCase->click();
-        QPushButton* b = pick({d->buttonFindNext, d->buttonReplace, d->buttonReplace, d->buttonReplaceAll});
-        if (b != d->buttonFindNext) {
+            control<QCheckBox>(d, "checkMatchCase")->click();
+        QPushButton* b = pick({control<QPushButton>(d, "buttonFindNext"), control<QPushButton>(d, "buttonReplace"), control<QPushButton>(d, "buttonReplace"), control<QPushButton>(d, "buttonReplaceAll")});
+        if (b != control<QPushButton>(d, "buttonFindNext")) {
             for (int i = 0; i < 2; ++i) {
                 expect[i].effect = Effect::Unknown;
                 model[i].uncertain = true;
@@ -998,15 +1001,15 @@ struct Exerciser::State {
 
     void spellTarget()
     {
-        typeIntoCombo(Form7->ComboBox10, targetLetters());
+        typeIntoCombo(control<vb::CompletingComboBox>(Form7, "ComboBox10"), targetLetters());
     }
 
     void spellThesaurus()
     {
-        if (!Form7->Memo->isEnabled())
+        if (!Form7->memo()->isEnabled())
             return;
-        clickIn(Form7->Memo);
-        QTest::mouseClick(Form7->Button2, Qt::LeftButton);
+        clickIn(Form7->memo());
+        QTest::mouseClick(control<QPushButton>(Form7, "Button2"), Qt::LeftButton);
         QListWidget* list = Form7->synonymList();
         if (list && list->isVisible() && list->count() > 0 && chance(60)) {
             QListWidgetItem* item = list->item(below(list->count()));
@@ -1026,7 +1029,7 @@ struct Exerciser::State {
     void checkerPick()
     {
         // Only the spelling item: the two online checkers open the web panel, left out here.
-        typeIntoCombo(Form1->ComboBox1, pick({QStringLiteral("W"), QStringLiteral("w"), QStringLiteral("WO"),
+        typeIntoCombo(control<vb::CompletingComboBox>(Form1, "ComboBox1"), pick({QStringLiteral("W"), QStringLiteral("w"), QStringLiteral("WO"),
                                               QStringLiteral("Щ"), QStringLiteral("\b")}));
     }
 
@@ -1138,7 +1141,7 @@ struct Exerciser::State {
         }
         checkSave();
         // The other windows' text fields agree with their documents too.
-        for (vb::PaneEdit* p : {Form6->Memo1, Form7->Memo}) {
+        for (vb::PaneEdit* p : {control<vb::PaneEdit>(Form6, "Memo1"), Form7->memo()}) {
             if (p->text() != documentText(p))
                 fail(QStringLiteral("%1: its text is not its document's").arg(p->window()->objectName()));
         }
@@ -1162,8 +1165,8 @@ struct Exerciser::State {
         }
         if (opts.verbose)
             std::fprintf(stderr, "%s\n", qPrintable(a.line()));
-        beforeText[0] = Form1->Memo1->text();
-        beforeText[1] = Form1->Memo2->text();
+        beforeText[0] = Form1->memo1()->text();
+        beforeText[1] = Form1->memo2()->text();
         boxes.clear();
         fileAccepted = false;
         answeredModal = nullptr;
@@ -1206,60 +1209,60 @@ const std::vector<Exerciser::State::Kind>& Exerciser::State::kinds()
          }},
         {"click-term", 6, always, [](S& s) {
              s.activate(Form1);
-             QTest::mouseClick(Form1->Edit1, Qt::LeftButton);
+             QTest::mouseClick(control<QLineEdit>(Form1, "Edit1"), Qt::LeftButton);
          }},
         {"buffer-left", 8, always, [](S& s) {
-             s.expectClipboard = Form1->Memo1->text();
-             QTest::mouseClick(Form1->BitBtn1, Qt::LeftButton);
+             s.expectClipboard = Form1->memo1()->text();
+             QTest::mouseClick(control<QPushButton>(Form1, "BitBtn1"), Qt::LeftButton);
          }},
         {"buffer-right", 8, always, [](S& s) {
-             s.expectClipboard = Form1->Memo2->text();
-             QTest::mouseClick(Form1->BitBtn2, Qt::LeftButton);
+             s.expectClipboard = Form1->memo2()->text();
+             QTest::mouseClick(control<QPushButton>(Form1, "BitBtn2"), Qt::LeftButton);
          }},
         {"checker-list", 6, always, [](S& s) { s.checkerPick(); }},
-        {"synonymizer", 8, always, [](S&) { QTest::mouseClick(Form1->Button1, Qt::LeftButton); }},
+        {"synonymizer", 8, always, [](S&) { QTest::mouseClick(control<QPushButton>(Form1, "Button1"), Qt::LeftButton); }},
         {"menu-open", 10, always, [](S& s) { s.openAction(); }},
         {"menu-save", 10, always, [](S& s) { s.saveAction(); }},
-        {"menu-undo", 16, always, [](S& s) { s.editCommand(Form1->N21); }},
-        {"menu-cut", 10, always, [](S& s) { s.editCommand(Form1->N14); }},
-        {"menu-copy", 10, always, [](S& s) { s.editCommand(Form1->N15); }},
-        {"menu-paste", 14, always, [](S& s) { s.editCommand(Form1->N16); }},
-        {"menu-select-all", 8, always, [](S& s) { s.editCommand(Form1->N17); }},
-        {"menu-font", 3, always, [](S& s) { s.menu(Form1->N19); }},
-        {"menu-find", 6, always, [](S& s) { s.menu(Form1->N20); }},
-        {"menu-find-next", 8, always, [](S& s) { s.menu(Form1->N23); }},
-        {"menu-replace", 6, always, [](S& s) { s.menu(Form1->N24); }},
-        {"menu-update", 2, always, [](S& s) { s.menu(Form1->N12); }},
-        {"menu-site", 2, always, [](S& s) { s.menu(Form1->N13); }},
-        {"menu-author", 2, always, [](S& s) { s.menu(Form1->N9); }},
-        {"menu-help", 2, always, [](S& s) { s.menu(Form1->N10); }},
-        {"menu-meter", 5, always, [](S& s) { s.menu(Form1->N25); }},
+        {"menu-undo", 16, always, [](S& s) { s.editCommand(control<QAction>(Form1, "N21")); }},
+        {"menu-cut", 10, always, [](S& s) { s.editCommand(control<QAction>(Form1, "N14")); }},
+        {"menu-copy", 10, always, [](S& s) { s.editCommand(control<QAction>(Form1, "N15")); }},
+        {"menu-paste", 14, always, [](S& s) { s.editCommand(control<QAction>(Form1, "N16")); }},
+        {"menu-select-all", 8, always, [](S& s) { s.editCommand(control<QAction>(Form1, "N17")); }},
+        {"menu-font", 3, always, [](S& s) { s.menu(control<QAction>(Form1, "N19")); }},
+        {"menu-find", 6, always, [](S& s) { s.menu(control<QAction>(Form1, "N20")); }},
+        {"menu-find-next", 8, always, [](S& s) { s.menu(control<QAction>(Form1, "N23")); }},
+        {"menu-replace", 6, always, [](S& s) { s.menu(control<QAction>(Form1, "N24")); }},
+        {"menu-update", 2, always, [](S& s) { s.menu(control<QAction>(Form1, "N12")); }},
+        {"menu-site", 2, always, [](S& s) { s.menu(control<QAction>(Form1, "N13")); }},
+        {"menu-author", 2, always, [](S& s) { s.menu(control<QAction>(Form1, "N9")); }},
+        {"menu-help", 2, always, [](S& s) { s.menu(control<QAction>(Form1, "N10")); }},
+        {"menu-meter", 5, always, [](S& s) { s.menu(control<QAction>(Form1, "N25")); }},
         {"wait", 6, always, [](S& s) { QTest::qWait(s.below(600)); }},
         {"close-window", 8, always, [](S& s) { s.closeWindow(); }},
         // The synonymizer window.
-        {"syn-target", 20, visible(form6), [](S& s) { s.typeIntoCombo(Form6->ComboBox1, s.targetLetters()); }},
-        {"syn-pass", 20, visible(form6), [](S&) { QTest::mouseClick(Form6->Button1, Qt::LeftButton); }},
-        {"syn-apply", 16, visible(form6), [](S& s) { s.writeBack(Form6->ComboBox1, false, Form6->Button3, Form6->Memo1); }},
-        {"syn-type", 10, visible(form6), [](S& s) { s.typeIn(Form6->Memo1); }},
-        {"syn-exit", 6, visible(form6), [](S&) { QTest::mouseClick(Form6->Button2, Qt::LeftButton); }},
+        {"syn-target", 20, visible(form6), [](S& s) { s.typeIntoCombo(control<vb::CompletingComboBox>(Form6, "ComboBox1"), s.targetLetters()); }},
+        {"syn-pass", 20, visible(form6), [](S&) { QTest::mouseClick(control<QPushButton>(Form6, "Button1"), Qt::LeftButton); }},
+        {"syn-apply", 16, visible(form6), [](S& s) { s.writeBack(control<vb::CompletingComboBox>(Form6, "ComboBox1"), false, control<QPushButton>(Form6, "Button3"), control<vb::PaneEdit>(Form6, "Memo1")); }},
+        {"syn-type", 10, visible(form6), [](S& s) { s.typeIn(control<vb::PaneEdit>(Form6, "Memo1")); }},
+        {"syn-exit", 6, visible(form6), [](S&) { QTest::mouseClick(control<QPushButton>(Form6, "Button2"), Qt::LeftButton); }},
         // The spelling window and its dialog.
         {"spell-target", 20, visible(form7), [](S& s) { s.spellTarget(); }},
-        {"spell-walk", 20, visible(form7), [](S&) { QTest::mouseClick(Form7->Button1, Qt::LeftButton); }},
+        {"spell-walk", 20, visible(form7), [](S&) { QTest::mouseClick(control<QPushButton>(Form7, "Button1"), Qt::LeftButton); }},
         {"spell-thesaurus", 10, visible(form7), [](S& s) { s.spellThesaurus(); }},
-        {"spell-save", 14, visible(form7), [](S& s) { s.writeBack(Form7->ComboBox10, true, Form7->Button3, Form7->Memo); }},
-        {"spell-type", 10, visible(form7), [](S& s) { s.typeIn(Form7->Memo); }},
+        {"spell-save", 14, visible(form7), [](S& s) { s.writeBack(control<vb::CompletingComboBox>(Form7, "ComboBox10"), true, control<QPushButton>(Form7, "Button3"), Form7->memo()); }},
+        {"spell-type", 10, visible(form7), [](S& s) { s.typeIn(Form7->memo()); }},
         // Find and replace.
         {"find", 25, visible(find), [](S& s) { s.findAction(); }},
         {"replace", 25, visible(replace), [](S& s) { s.replaceAction(); }},
         // The rewrite meter.
         {"meter-shingle", 8, visible(meter), [](S& s) {
              s.activate(FormMeter);
-             QTest::keyClick(FormMeter->SpinShingle, s.chance(50) ? Qt::Key_Up : Qt::Key_Down);
+             QTest::keyClick(control<QSpinBox>(FormMeter, "SpinShingle"), s.chance(50) ? Qt::Key_Up : Qt::Key_Down);
          }},
-        {"meter-highlight", 8, visible(meter), [](S&) { QTest::mouseClick(FormMeter->CheckHighlight, Qt::LeftButton, {}, QPoint(4, 4)); }},
+        {"meter-highlight", 8, visible(meter), [](S&) { QTest::mouseClick(control<QCheckBox>(FormMeter, "CheckHighlight"), Qt::LeftButton, {}, QPoint(4, 4)); }},
         // The update window's download (the check itself asks the website: left out).
-        {"update-download", 2, visible(form3), [](S&) { QTest::mouseClick(Form3->Button2, Qt::LeftButton); }},
-        {"author-close", 2, visible(form4), [](S&) { QTest::mouseClick(Form4->Button1, Qt::LeftButton); }},
+        {"update-download", 2, visible(form3), [](S&) { QTest::mouseClick(control<QPushButton>(Form3, "Button2"), Qt::LeftButton); }},
+        {"author-close", 2, visible(form4), [](S&) { QTest::mouseClick(control<QPushButton>(Form4, "Button1"), Qt::LeftButton); }},
     };
     return list;
 }
