@@ -100,8 +100,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "the counter is wrong after the keystrokes on one line\n");
         return 1;
     }
-    std::printf("%lld MB on one line (%lld characters), 4 keystrokes x 2 rounds\n",
-                static_cast<long long>(megabytes), static_cast<long long>(pane.textLength()));
+    std::printf("%lld MB on one line (%lld characters), 4 keystrokes x 2 rounds\n", static_cast<long long>(megabytes),
+                static_cast<long long>(pane.textLength()));
     std::printf("  keystroke, counter disconnected           %9.1f us\n", line.without * 1e6);
     std::printf("  keystroke, counter connected              %9.1f us\n", line.with * 1e6);
     std::printf("  ratio %.3f x (reported only)\n", line.with / line.without);

@@ -16,9 +16,9 @@ namespace vb::bench {
 inline QString makeText(qsizetype megabytes, bool lines, quint32 seed = 12345)
 {
     static const char16_t* const words[] = {
-        u"синоним", u"текст", u"рерайт", u"статья", u"слово", u"Вербалон", u"проверка", u"орфография",
-        u"copywriting", u"text", u"rewrite", u"the", u"and", u"synonym", u"dictionary", u"window",
-        u"пример", u"предложение", u"и", u"в", u"на", u"который", u"словарь", u"замена",
+        u"синоним",     u"текст",       u"рерайт",  u"статья", u"слово", u"Вербалон", u"проверка",   u"орфография",
+        u"copywriting", u"text",        u"rewrite", u"the",    u"and",   u"synonym",  u"dictionary", u"window",
+        u"пример",      u"предложение", u"и",       u"в",      u"на",    u"который",  u"словарь",    u"замена",
     };
     const qsizetype target = megabytes * 1024 * 1024;
     QString text;

@@ -130,7 +130,8 @@ int main(int argc, char** argv)
     std::printf("%lld MB in each pane (%lld and %lld characters), %d keystrokes x %d rounds (best, thread CPU time)\n",
                 static_cast<long long>(megabytes), static_cast<long long>(Form1->memo1()->textLength()),
                 static_cast<long long>(Form1->memo2()->textLength()), count, rounds);
-    std::printf("  the window's uniqueness %s, %d fragments\n", qPrintable(control<vb::FigureLabel>(FormMeter, "LabelUniqueness")->text()),
+    std::printf("  the window's uniqueness %s, %d fragments\n",
+                qPrintable(control<vb::FigureLabel>(FormMeter, "LabelUniqueness")->text()),
                 control<vb::ChoiceList>(FormMeter, "ListFragments")->count());
     std::printf("  baseline keystroke, window closed            %9.1f us\n", plain.closed * 1e6);
     std::printf("  keystroke, window open                       %9.1f us\n", plain.open * 1e6);

@@ -109,15 +109,16 @@ int main(int argc, char** argv)
             s.panes[i].selLength = panes[i].selLength();
             s.panes[i].scroll = panes[i].verticalScrollBar()->value();
         }
-        longestSnapshot = std::max(longestSnapshot,
-                                   std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        longestSnapshot =
+            std::max(longestSnapshot, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         return s;
     };
     auto failed = [](const QString& text) { std::fprintf(stderr, "write failed: %s\n", qPrintable(text)); };
     vb::session::SessionKeeper keeper(file, takePanes, failed);
     // The same keeper where no data folder is: it takes its snapshots and writes nothing, which
     // tells the GUI thread's own share from the worker's use of the machine.
-    vb::session::SessionKeeper idleKeeper(QDir(dir.path()).filePath(QStringLiteral("none/session.txt")), takePanes, failed);
+    vb::session::SessionKeeper idleKeeper(QDir(dir.path()).filePath(QStringLiteral("none/session.txt")), takePanes,
+                                          failed);
 
     // 1. Typing. The keeper's delays are cut to 100/150 ms so that it writes several times in
     // every round (the program waits 1 s); the pauses let it.
@@ -136,8 +137,9 @@ int main(int argc, char** argv)
         idleKeeper.waitIdle();
         QObject::disconnect(c);
     }
-    std::printf("typing into a %lld MB pane beside another, %d keystrokes x %d rounds (best round), %d session writes\n",
-                static_cast<long long>(megabytes), count, rounds, snapshots);
+    std::printf(
+        "typing into a %lld MB pane beside another, %d keystrokes x %d rounds (best round), %d session writes\n",
+        static_cast<long long>(megabytes), count, rounds, snapshots);
     std::printf("  baseline keystroke, keeper off  %9.1f us\n", off * 1e6);
     std::printf("  keystroke, keeper on            %9.1f us\n", on * 1e6);
     std::printf("  ratio %.3f x (goal <= 1.05)\n", on / off);
@@ -152,9 +154,9 @@ int main(int argc, char** argv)
     for (int round = 0; round < rounds; ++round) {
         idle = std::max(idle, largestGapMs(600, [] {}));
         writing = std::max(writing, largestGapMs(600, [&] {
-            keeper.changed();
-            QTimer::singleShot(2, [&] { press(&panes[0], Qt::Key_unknown, QStringLiteral("ж")); });
-        }));
+                               keeper.changed();
+                               QTimer::singleShot(2, [&] { press(&panes[0], Qt::Key_unknown, QStringLiteral("ж")); });
+                           }));
         keeper.waitIdle();
     }
     std::printf("the GUI thread's longest stall over 600 ms, worst of %d rounds\n", rounds);
@@ -180,12 +182,14 @@ int main(int argc, char** argv)
         vb::session::Session kept = vb::session::decode(vb::textfile::readBytes(file));
         a.takeWholeText(std::move(kept.panes[0].text));
         b.takeWholeText(std::move(kept.panes[1].text));
-        fromSession = std::min(fromSession, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        fromSession =
+            std::min(fromSession, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         vb::PaneEdit c, d;
         start = std::chrono::steady_clock::now();
         vb::paneLoad(c, files[0]);
         vb::paneLoad(d, files[1]);
-        fromFiles = std::min(fromFiles, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        fromFiles =
+            std::min(fromFiles, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         if (a.text() != c.text() || b.text() != d.text()) {
             std::fprintf(stderr, "the session and the files filled the panes differently\n");
             return 1;

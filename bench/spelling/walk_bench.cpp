@@ -86,7 +86,8 @@ protected:
     {
         if (e->type() == QEvent::Show) {
             ++showings;
-            QMetaObject::invokeMethod(dialog_, [d = dialog_] { d->BitBtn3Click(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                dialog_, [d = dialog_] { d->BitBtn3Click(); }, Qt::QueuedConnection);
         }
         return false;
     }
@@ -151,20 +152,20 @@ int main(int argc, char** argv)
 
         int accepted = 0;
         NoOffers noOffers;
-        const std::vector<double> best = bestInTurn(
-            {
-                [&] {
-                    accepted = 0;
-                    for (const std::string& w : words)
-                        accepted += hunspell.spell(w) ? 1 : 0;
-                },
-                [&] {
-                    FakePane pane(text);
-                    vb::spell::spellingWalk(pane, vb::spell::connectSpeller(), noOffers);
-                },
-                [&] { window.Button1Click(); },
-            },
-            rounds);
+        const std::vector<double> best =
+            bestInTurn({
+                           [&] {
+                               accepted = 0;
+                               for (const std::string& w : words)
+                                   accepted += hunspell.spell(w) ? 1 : 0;
+                           },
+                           [&] {
+                               FakePane pane(text);
+                               vb::spell::spellingWalk(pane, vb::spell::connectSpeller(), noOffers);
+                           },
+                           [&] { window.Button1Click(); },
+                       },
+                       rounds);
         std::printf("dictionary loads after %d more walks of each kind: %d\n", rounds,
                     vb::spell::dictionaryLoads() - loadsBefore);
         if (accepted != int(words.size()) || noOffers.offers || guard.showings) {

@@ -33,9 +33,9 @@ const QStringList& functionWords()
 
 // How the lines of a generated text look.
 struct Shape {
-    bool byWords;    // line length counted in words (else in characters)
+    bool byWords;              // line length counted in words (else in characters)
     std::uint32_t low, spread; // length: low + a draw over spread
-    bool sentences;  // sentence ends start the next word with a capital
+    bool sentences;            // sentence ends start the next word with a capital
     std::uint32_t markOdds;    // a mark follows one word in markOdds
     QStringList marks;
 };
@@ -91,9 +91,9 @@ std::vector<double> bestInTurn(const std::vector<std::function<void()>>& works, 
 {
     const auto now = [clock] {
         timespec t{};
-        clock_gettime(clock == Clock::Wall         ? CLOCK_MONOTONIC
-                      : clock == Clock::ThisThread ? CLOCK_THREAD_CPUTIME_ID
-                                                   : CLOCK_PROCESS_CPUTIME_ID,
+        clock_gettime(clock == Clock::Wall             ? CLOCK_MONOTONIC
+                          : clock == Clock::ThisThread ? CLOCK_THREAD_CPUTIME_ID
+                                                       : CLOCK_PROCESS_CPUTIME_ID,
                       &t);
         return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
     };

@@ -26,8 +26,7 @@ enum class Clock { Wall, ThisThread, Process };
 
 // The best time of each piece of work, over `repeats` rounds in which each runs once in turn,
 // so that a machine slowing down for a while slows all of them.
-std::vector<double> bestInTurn(const std::vector<std::function<void()>>& works, int repeats,
-                               Clock clock = Clock::Wall);
+std::vector<double> bestInTurn(const std::vector<std::function<void()>>& works, int repeats, Clock clock = Clock::Wall);
 
 // The stems of a Hunspell word list ("stem/FLAGS" after a first line with the count),
 // decoded by the encoding that the affix file's SET line names; empty when it cannot be read.

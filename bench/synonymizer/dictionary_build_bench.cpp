@@ -30,8 +30,9 @@ int main(int argc, char** argv)
         vb::morph::Morphology morphology;
         const vb::spell::Speller speller(vb::spell::kHunspellFolder);
         formBytes = 0;
-        buildFormsDictionary(entries, morphology, [&](const QString& w) { return speller.acceptsInItsScript(w); },
-                             [&](QByteArrayView text) { formBytes += text.size(); });
+        buildFormsDictionary(
+            entries, morphology, [&](const QString& w) { return speller.acceptsInItsScript(w); },
+            [&](QByteArrayView text) { formBytes += text.size(); });
     };
     const std::vector<double> best = bench::bestInTurn({lemmas, forms}, rounds);
     std::printf("dictionary forms (--lemmas): %.3f s, %lld bytes (baseline)\n", best[0], (long long)lemmaBytes);

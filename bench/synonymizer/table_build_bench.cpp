@@ -84,7 +84,8 @@ QString dictionaryChoice(int argc, char** argv)
         return QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteFilePath();
     if (qEnvironmentVariableIsSet("VERBALON_BENCH_DICTIONARY"))
         return QFileInfo(qEnvironmentVariable("VERBALON_BENCH_DICTIONARY")).absoluteFilePath();
-    const QFileInfo built(QFileInfo(QString::fromLocal8Bit(argv[0])).absolutePath() + QStringLiteral("/../../data/Voc.txt"));
+    const QFileInfo built(QFileInfo(QString::fromLocal8Bit(argv[0])).absolutePath()
+                          + QStringLiteral("/../../data/Voc.txt"));
     return built.exists() ? built.absoluteFilePath() : QString();
 }
 
@@ -115,11 +116,13 @@ bool toolAgainstReference(const QString& dictionary, const SynonymTable& table, 
     const QStringList lines = readLines(text);
     const QString slice = lines.mid(0, kReferenceLines).join(u'\n');
     QByteArray referenceOut;
-    const double referenceSlice = seconds([&] {
-        referenceOut.clear();
-        Generator gen;
-        rewriteTextReference(slice, table, gen, [&](QByteArrayView b) { referenceOut.append(b); });
-    }, 1);
+    const double referenceSlice = seconds(
+        [&] {
+            referenceOut.clear();
+            Generator gen;
+            rewriteTextReference(slice, table, gen, [&](QByteArrayView b) { referenceOut.append(b); });
+        },
+        1);
     const double reference = referenceSlice / double(std::max<qsizetype>(1, slice.size())) * double(text.size());
     const bool same = fastOut.startsWith(referenceOut);
     std::printf("\n== the batch tool's run on %lld bytes of text, %lld lines\n",
@@ -166,8 +169,9 @@ int main(int argc, char** argv)
     QString text = fortunesText(kTextBytes);
     if (text.isEmpty()) {
         std::printf("\nno fortunes at %s: a generated typical text instead\n", kFortunes);
-        text = makeTypicalText(hunspellStems(benchIn.spelling + QStringLiteral(".dic"), benchIn.spelling + QStringLiteral(".aff")),
-                               kTextBytes);
+        text = makeTypicalText(
+            hunspellStems(benchIn.spelling + QStringLiteral(".dic"), benchIn.spelling + QStringLiteral(".aff")),
+            kTextBytes);
     }
     const bool same = toolAgainstReference(dictionary, table, text);
     secondPress(dictionaryBytes, text);

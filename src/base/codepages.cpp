@@ -35,7 +35,9 @@ constexpr Koi8rCodes kKoi8rCodes;
 
 char16_t fromWindows1251(unsigned char byte)
 {
-    return byte < 0x80 ? char16_t(byte) : byte >= 0xC0 ? char16_t(0x0410 + (byte - 0xC0)) : kWindows1251From80[byte - 0x80];
+    return byte < 0x80 ? char16_t(byte)
+        : byte >= 0xC0 ? char16_t(0x0410 + (byte - 0xC0))
+                       : kWindows1251From80[byte - 0x80];
 }
 
 unsigned char koi8rOfSmallRussian(char16_t c)

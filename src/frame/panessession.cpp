@@ -111,6 +111,9 @@ void PanesSession::restore(const QStringList& files, bool newSession)
         keeper_->noteUnchanged();
 }
 
-void PanesSession::end() { keeper_->writeNow(); }
+void PanesSession::end()
+{
+    keeper_->writeNow();
+}
 
 } // namespace vb

@@ -81,10 +81,8 @@ void TForm1::connectCommands()
     connect(Memo2, &vb::PaneEdit::clicked, this, guarded([this] { Memo2Click(); }));
     Memo1->installEventFilter(this);
     Memo2->installEventFilter(this);
-    connect(Memo1->charCount(), &vb::LiveCharCount::changed, this,
-            [this] { refreshCounter(Memo1, Label1); });
-    connect(Memo2->charCount(), &vb::LiveCharCount::changed, this,
-            [this] { refreshCounter(Memo2, Label2); });
+    connect(Memo1->charCount(), &vb::LiveCharCount::changed, this, [this] { refreshCounter(Memo1, Label1); });
+    connect(Memo2->charCount(), &vb::LiveCharCount::changed, this, [this] { refreshCounter(Memo2, Label2); });
     connect(Button1, &QPushButton::clicked, this, guarded([this] { Button1Click(); }));
     connect(Button2, &QPushButton::clicked, this, guarded([this] { Button2Click(); }));
     connect(ComboBox1, &vb::CompletingComboBox::picked, this, guarded([this] { ComboBox1Click(); }));
@@ -147,16 +145,43 @@ void TForm1::closeEvent(QCloseEvent* e)
     QCoreApplication::quit();
 }
 
-void TForm1::Memo1KeyPress() { refreshCounter(Memo1, Label1); }
-void TForm1::Memo2KeyPress() { refreshCounter(Memo2, Label2); }
-void TForm1::Memo1Click() { refreshCounter(Memo1, Label1); }
-void TForm1::Memo2Click() { refreshCounter(Memo2, Label2); }
+void TForm1::Memo1KeyPress()
+{
+    refreshCounter(Memo1, Label1);
+}
+void TForm1::Memo2KeyPress()
+{
+    refreshCounter(Memo2, Label2);
+}
+void TForm1::Memo1Click()
+{
+    refreshCounter(Memo1, Label1);
+}
+void TForm1::Memo2Click()
+{
+    refreshCounter(Memo2, Label2);
+}
 
-void TForm1::Button1Click() { vb::showWindow(Form6); }
-void TForm1::N9Click() { vb::showWindow(Form4); }
-void TForm1::N10Click() { vb::showWindow(Form5); }
-void TForm1::N12Click() { vb::showWindow(Form3); }
-void TForm1::N5Click() { close(); }
+void TForm1::Button1Click()
+{
+    vb::showWindow(Form6);
+}
+void TForm1::N9Click()
+{
+    vb::showWindow(Form4);
+}
+void TForm1::N10Click()
+{
+    vb::showWindow(Form5);
+}
+void TForm1::N12Click()
+{
+    vb::showWindow(Form3);
+}
+void TForm1::N5Click()
+{
+    close();
+}
 
 void TForm1::ComboBox1Click()
 {
@@ -168,5 +193,3 @@ void TForm1::ComboBox1Click()
     if (ComboBox1->text() == kWordItem)
         vb::showWindow(Form7);
 }
-
-

@@ -22,7 +22,10 @@ void TForm1::showWebPanelOn(const QUrl& address)
     vb::showWindow(Form2);
 }
 
-void TForm1::Button2Click() { showWebPanelOn(QUrl(vb::webAddresses().synonymizer)); }
+void TForm1::Button2Click()
+{
+    showWebPanelOn(QUrl(vb::webAddresses().synonymizer));
+}
 
 // The article titled by Edit1's text as typed.
 void TForm1::Button4Click()

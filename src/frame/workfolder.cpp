@@ -43,7 +43,8 @@ QString prepareOwnWorkingFolder(const QString& dataHome, const QString& defaultD
         fileio::replaceFile(data.filePath(QStringLiteral("Voc.txt")),
                             [&bytes](int fd) { fileio::writeAll(fd, bytes); });
     } catch (const fileio::IoError&) {
-        throw Failure(QStringLiteral("Cannot create file \"%1\"").arg(data.absoluteFilePath(QStringLiteral("Voc.txt"))));
+        throw Failure(
+            QStringLiteral("Cannot create file \"%1\"").arg(data.absoluteFilePath(QStringLiteral("Voc.txt"))));
     }
     return folder;
 }

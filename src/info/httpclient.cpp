@@ -157,10 +157,10 @@ private:
         QByteArray statusLine;
         bool location = false;
         QList<QByteArray> setCookies;
-        bool keepBody = false;        // a success: the body is the result
+        bool keepBody = false; // a success: the body is the result
         QByteArray body;
-        QByteArray unframed;          // the start of an answer without a status line
-        QString failure;              // set by a callback that stops the transfer
+        QByteArray unframed; // the start of an answer without a status line
+        QString failure;     // set by a callback that stops the transfer
         bool connected = false;
         Clock::time_point lastData;
         std::chrono::milliseconds dataWait{0};
@@ -360,7 +360,8 @@ bool HttpClient::Session::takeBody(QByteArrayView data)
     // Not HTTP: the first line stands where the status line should.
     answer_.unframed.append(data);
     const qsizetype lf = answer_.unframed.indexOf('\n');
-    const QByteArrayView line = withoutLineBreak(QByteArrayView(answer_.unframed).first(lf < 0 ? answer_.unframed.size() : lf + 1));
+    const QByteArrayView line =
+        withoutLineBreak(QByteArrayView(answer_.unframed).first(lf < 0 ? answer_.unframed.size() : lf + 1));
     if (line.size() > kMaxLineLength)
         answer_.failure = maxLineText();
     else if (lf >= 0)

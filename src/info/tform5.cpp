@@ -14,4 +14,3 @@ TForm5::TForm5(QWidget* parent) : QWidget(parent)
     look.outerSize = true;
     vb::applyWindowLook(this, look);
 }
-

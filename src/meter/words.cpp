@@ -110,7 +110,9 @@ Script scriptOf(QStringView word)
         if (!QChar::isLetter(c))
             continue;
         const QChar::Script s = QChar::script(c);
-        return s == QChar::Script_Cyrillic ? Script::Cyrillic : s == QChar::Script_Latin ? Script::Latin : Script::Other;
+        return s == QChar::Script_Cyrillic ? Script::Cyrillic
+            : s == QChar::Script_Latin     ? Script::Latin
+                                           : Script::Other;
     }
     return Script::Other;
 }
@@ -218,13 +220,15 @@ struct Lexicon::Stemmers {
         const Script script = scriptOf(folded);
         if (singleByte && script != Script::Other && toSingleByte(folded, script == Script::Cyrillic)) {
             sb_stemmer* s = script == Script::Cyrillic ? russianKoi8 : englishLatin1;
-            const sb_symbol* out = sb_stemmer_stem(s, reinterpret_cast<const sb_symbol*>(bytes.data()), int(bytes.size()));
+            const sb_symbol* out =
+                sb_stemmer_stem(s, reinterpret_cast<const sb_symbol*>(bytes.data()), int(bytes.size()));
             if (out && singleByteStemToUtf8(out, sb_stemmer_length(s), script == Script::Cyrillic, stem))
                 return;
         }
         toUtf8(folded, bytes);
         sb_stemmer* s = script == Script::Cyrillic ? russian : script == Script::Latin ? english : nullptr;
-        const sb_symbol* out = s ? sb_stemmer_stem(s, reinterpret_cast<const sb_symbol*>(bytes.data()), int(bytes.size())) : nullptr;
+        const sb_symbol* out =
+            s ? sb_stemmer_stem(s, reinterpret_cast<const sb_symbol*>(bytes.data()), int(bytes.size())) : nullptr;
         if (out) // else another script, or out of memory inside the stemmer: the word stands for itself
             stem.assign(reinterpret_cast<const char*>(out), std::size_t(sb_stemmer_length(s)));
         else

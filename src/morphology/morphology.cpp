@@ -127,7 +127,8 @@ std::vector<std::pair<uint64_t, uint64_t>>::const_iterator Morphology::entryOf(c
     if (lemmaOfForm_.empty())
         indexForms();
     const uint64_t form = plainHash(word);
-    const auto found = std::lower_bound(lemmaOfForm_.cbegin(), lemmaOfForm_.cend(), std::pair<uint64_t, uint64_t>(form, 0));
+    const auto found =
+        std::lower_bound(lemmaOfForm_.cbegin(), lemmaOfForm_.cend(), std::pair<uint64_t, uint64_t>(form, 0));
     return found != lemmaOfForm_.cend() && found->first == form ? found : lemmaOfForm_.cend();
 }
 
@@ -290,9 +291,9 @@ QString Morphology::inflect(const QString& lemma, const WordForm& as)
     if (as.part == PartOfSpeech::Other)
         return {};
     const Paradigm& paradigm = paradigmOf(lemma);
-    const auto found = std::lower_bound(paradigm.firstUsual.begin(), paradigm.firstUsual.end(),
-                                        std::pair<int, int>(as.slot, 0),
-                                        [](const auto& a, const auto& b) { return a.first < b.first; });
+    const auto found =
+        std::lower_bound(paradigm.firstUsual.begin(), paradigm.firstUsual.end(), std::pair<int, int>(as.slot, 0),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
     if (found == paradigm.firstUsual.end() || found->first != as.slot)
         return {};
     return paradigm.forms[std::size_t(found->second)].text;

@@ -46,7 +46,8 @@ public:
     // Calls `found` with the lemma, the tags and the form of every path whose input side is a
     // lemma followed by tags, in the sections without loops (a section with a loop, such as
     // one that reads numbers, has no end of paths).
-    using PathVisitor = std::function<void(std::u32string_view lemma, const TagNumbers& tags, std::u32string_view form)>;
+    using PathVisitor =
+        std::function<void(std::u32string_view lemma, const TagNumbers& tags, std::u32string_view form)>;
     void forEachPath(const PathVisitor& found) const;
     // The number of the tag `name` (without angle brackets); 0 when there is none.
     int32_t tagNumber(const QString& name) const;
@@ -55,7 +56,7 @@ public:
 
 private:
     struct Transition {
-        int32_t input;   // a letter (> 0), a tag (< 0) or nothing (0)
+        int32_t input; // a letter (> 0), a tag (< 0) or nothing (0)
         int32_t output;
         uint32_t to;
     };
@@ -78,7 +79,7 @@ private:
     // side: tags, then the empty symbol, then letters; a walk finds a letter's by halving.
     std::vector<uint32_t> bySymbol_[2];
     std::vector<bool> final_;
-    std::vector<QString> tagNames_;         // tag -t is tagNames_[t]
+    std::vector<QString> tagNames_; // tag -t is tagNames_[t]
     std::unordered_map<char32_t, std::size_t> letterNumbers_;
     // What keeps a walk from exploring what cannot match, for each side and state: the
     // letters that can come next on that side (after any empty steps), and whether a final

@@ -56,10 +56,7 @@ namespace {
 // total; the total is shared because blocks may outlive the counter.
 class BlockCount : public QTextBlockUserData {
 public:
-    BlockCount(std::shared_ptr<qint64> total, qint64 n) : total_(std::move(total)), count_(n)
-    {
-        *total_ += n;
-    }
+    BlockCount(std::shared_ptr<qint64> total, qint64 n) : total_(std::move(total)), count_(n) { *total_ += n; }
     ~BlockCount() override { *total_ -= count_; }
     void set(qint64 n)
     {
@@ -92,8 +89,7 @@ void LiveCharCount::setEnabled(bool enabled)
     if (enabled == bool(connection_))
         return;
     if (enabled) {
-        connection_ = connect(document_, &QTextDocument::contentsChange, this,
-                              &LiveCharCount::onContentsChange);
+        connection_ = connect(document_, &QTextDocument::contentsChange, this, &LiveCharCount::onContentsChange);
         onContentsChange(0, 0, document_->characterCount());
     } else {
         disconnect(connection_);

@@ -229,8 +229,7 @@ void paneSave(const Pane& pane, const QString& fileName)
         for (qsizetype at = 0; at < all.size();) {
             qsizetype length = std::min(kPiece, all.size() - at);
             // A surrogate pair stays in one piece.
-            if (at + length < all.size() && all[at + length - 1].isHighSurrogate()
-                && all[at + length].isLowSurrogate())
+            if (at + length < all.size() && all[at + length - 1].isHighSurrogate() && all[at + length].isLowSurrogate())
                 ++length;
             char* end = textfile::encodeInto(all.sliced(at, length), lineBreak, buffer.data());
             fileio::writeAll(fd, QByteArrayView(buffer.constData(), end - buffer.constData()));

@@ -187,8 +187,8 @@ QString sessionFileIn(const QString& workingFolder)
 
 QString setAside(const QString& file)
 {
-    const QString stem = file + QStringLiteral(".damaged-") +
-                         QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss"));
+    const QString stem =
+        file + QStringLiteral(".damaged-") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss"));
     QString aside = stem;
     for (int n = 2; QFile::exists(aside); ++n)
         aside = stem + QLatin1Char('-') + QString::number(n);

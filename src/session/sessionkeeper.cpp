@@ -160,7 +160,8 @@ void SessionKeeper::report(const QString& text)
     QCoreApplication* app = QCoreApplication::instance();
     if (app && QThread::currentThread() != app->thread()) {
         // The reporter runs on the GUI thread; the keeper may be gone by then.
-        QMetaObject::invokeMethod(app, [report = report_, text] { report(text); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            app, [report = report_, text] { report(text); }, Qt::QueuedConnection);
         return;
     }
     report_(text);

@@ -342,9 +342,7 @@ void Automaton::Builder::numberKeys()
 void Automaton::Builder::layOut()
 {
     const std::size_t states = a_.states_.size();
-    const auto kidsEnd = [&](std::size_t v) {
-        return v + 1 < states ? a_.states_[v + 1].link : std::int32_t(states);
-    };
+    const auto kidsEnd = [&](std::size_t v) { return v + 1 < states ? a_.states_[v + 1].link : std::int32_t(states); };
     // Unit classes for the rows: the units of the edges of the states that get one.
     std::uint32_t classes = 1;
     for (std::size_t v = 1; v < states; ++v) {
@@ -390,8 +388,8 @@ void Automaton::addJobs(std::vector<ScanJob>& jobs, const char16_t* line, qsizet
 {
     for (qsizetype off = 0; off < length; off += segment) {
         const qsizetype at = from + off;
-        jobs.push_back({line + at, std::min(at, longestWord_), std::min(segment, length - off), states + off,
-                        keys + off});
+        jobs.push_back(
+            {line + at, std::min(at, longestWord_), std::min(segment, length - off), states + off, keys + off});
     }
 }
 

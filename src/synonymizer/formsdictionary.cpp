@@ -84,7 +84,7 @@ public:
     // The readings of each form of `lemma` as written (in the thesaurus's spelling), in the
     // order of the paradigm. The pointers are into `forms`, the paradigm's copy.
     std::vector<std::pair<QString, std::vector<const WordForm*>>> formsAsWritten(const QString& lemma,
-                                                                                  std::vector<WordForm>& forms)
+                                                                                 std::vector<WordForm>& forms)
     {
         forms = morphology_.paradigm(lemma); // a copy: the morphology's paradigms grow later
         std::vector<std::pair<QString, std::vector<const WordForm*>>> written;

@@ -7,11 +7,8 @@
 namespace vb::syn {
 
 OrderedWork::OrderedWork(std::size_t count, std::size_t threads, std::size_t ahead)
-    : count_(count),
-      threads_(std::clamp<std::size_t>(threads, 1, std::max<std::size_t>(count, 1))),
-      ahead_(std::max<std::size_t>(ahead, 1)),
-      done_(count, 0),
-      errors_(count)
+    : count_(count), threads_(std::clamp<std::size_t>(threads, 1, std::max<std::size_t>(count, 1))),
+      ahead_(std::max<std::size_t>(ahead, 1)), done_(count, 0), errors_(count)
 {
 }
 

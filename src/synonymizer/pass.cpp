@@ -27,8 +27,8 @@ QString resolveCaseInsensitive(const QString& path)
         return path;
     // Several spellings may exist side by side: the first in code-point order wins, whatever
     // order the file system lists them in.
-    QStringList entries = folder.entryList(
-        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted);
+    QStringList entries =
+        folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted);
     std::sort(entries.begin(), entries.end());
     for (const QString& entry : entries) {
         if (entry.compare(info.fileName(), Qt::CaseInsensitive) == 0) {
@@ -148,17 +148,17 @@ void synonymizationPass(const Pane& source, Pane& result, Generator& gen, Dictio
     const QString inputName = QString::fromUtf16(kInputScratchFile);
     const QString outputName = QString::fromUtf16(kOutputScratchFile);
 
-    paneSave(source, inputName);                                   // 1
-    const auto table = dictionaries.load(dictionaryPath());        // 2
+    paneSave(source, inputName);                                      // 1
+    const auto table = dictionaries.load(dictionaryPath());           // 2
     const QString input = textfile::decode(readFileBytes(inputName)); // 3
     {
-        OutputFile output(outputName);                             // 4
+        OutputFile output(outputName); // 4
         // A failure while the lines are written keeps the draws of every line rewritten so
         // far: those whose output has been handed on, each ending in the one LF of its CR LF.
         const std::uint32_t start = gen.state();
         std::uint64_t linesRewritten = 0;
         try {
-            rewriteText(input, *table, gen,                        // 5
+            rewriteText(input, *table, gen, // 5
                         [&](QByteArrayView bytes) {
                             linesRewritten += std::uint64_t(std::count(bytes.begin(), bytes.end(), '\n'));
                             output.write(bytes);
@@ -167,9 +167,9 @@ void synonymizationPass(const Pane& source, Pane& result, Generator& gen, Dictio
             gen.setState(Generator::stateAfter(start, std::uint32_t(linesRewritten * table->drawsPerLine())));
             throw;
         }
-        output.close();                                            // 6
+        output.close(); // 6
     }
-    paneLoad(result, outputName);                                  // 7
+    paneLoad(result, outputName); // 7
 }
 
 } // namespace vb::syn

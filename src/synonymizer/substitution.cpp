@@ -39,9 +39,9 @@ struct Block {
     // The first end at `at` or later.
     std::size_t endFrom(qsizetype at) const
     {
-        return std::size_t(std::lower_bound(ends.begin(), ends.end(), at,
-                                            [](const End& e, qsizetype v) { return e.at < v; }) -
-                           ends.begin());
+        return std::size_t(
+            std::lower_bound(ends.begin(), ends.end(), at, [](const End& e, qsizetype v) { return e.at < v; })
+            - ends.begin());
     }
 };
 
@@ -190,7 +190,7 @@ struct CompiledTable::Run {
     Generator& gen;
     const lcg::Jumps& jumps = lcg::jumps();
     std::uint32_t lineStart = gen.state(); // the generator's state before the line's draws
-    std::int32_t current = -1; // the flat position being handled
+    std::int32_t current = -1;             // the flat position being handled
 
     Block& block(std::int32_t id) { return d.blocks[std::size_t(id)]; }
     bool several() const { return d.used > 1; }
@@ -232,8 +232,8 @@ struct CompiledTable::Run {
     }
     void setBit(std::int32_t c, std::int32_t blockId)
     {
-        d.bits[std::size_t(c) * d.rowWords + std::size_t(blockId) / kBitsPerWord] |=
-            std::uint64_t(1) << (blockId % kBitsPerWord);
+        d.bits[std::size_t(c) * d.rowWords + std::size_t(blockId) / kBitsPerWord] |= std::uint64_t(1)
+            << (blockId % kBitsPerWord);
     }
     // Counts the candidates ending where `key` was read, in block `blockId`.
     void count(std::int32_t key, std::int32_t blockId)
@@ -287,8 +287,7 @@ struct CompiledTable::Run {
     {
         const qsizetype n = line.size();
         d.target = std::max(d.blockUnits, (n + kMostBlocks - 1) / kMostBlocks);
-        const std::size_t blocks =
-            n <= kBlockStretch * d.target ? 1 : std::size_t((n + d.target - 1) / d.target);
+        const std::size_t blocks = n <= kBlockStretch * d.target ? 1 : std::size_t((n + d.target - 1) / d.target);
         if (d.blocks.size() < blocks)
             d.blocks.resize(blocks);
         d.used = blocks;
@@ -673,7 +672,7 @@ void CompiledTable::substituteLines(QString* lines, qsizetype count, Generator& 
         if (n > alone)
             continue;
         automaton_.addJobs(d.jobs, reinterpret_cast<const char16_t*>(lines[i].utf16()), 0, n, d.preStates.data() + at,
-                d.preKeys.data() + at, d.blockUnits);
+                           d.preKeys.data() + at, d.blockUnits);
         at += n;
     }
     automaton_.scan(d.jobs.data(), d.jobs.size());

@@ -92,4 +92,7 @@ bool TForm2::eventFilter(QObject* watched, QEvent* e)
     return QWidget::eventFilter(watched, e);
 }
 
-void TForm2::Button3Click() { close(); }
+void TForm2::Button3Click()
+{
+    close();
+}

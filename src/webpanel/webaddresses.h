@@ -20,10 +20,10 @@ inline const QString kEncyclopediaPrefix = QStringLiteral("https://ru.wikipedia.
 
 // The addresses the web panel's commands open.
 struct WebAddresses {
-    QString synonymizer;         // the online synonymizer's page
-    QString checker1;            // the first online checker
-    QString checker2;            // the second online checker
-    QString encyclopediaPrefix;  // an article's address without its title, ending in "/"
+    QString synonymizer;        // the online synonymizer's page
+    QString checker1;           // the first online checker
+    QString checker2;           // the second online checker
+    QString encyclopediaPrefix; // an article's address without its title, ending in "/"
 };
 
 // The addresses above, or those a test put in their place.

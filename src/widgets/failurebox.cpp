@@ -37,8 +37,7 @@ void reportFailure(const QString& text)
     }
     QPointer<QWidget> active = QApplication::activeWindow();
     QPointer<QWidget> focus = QApplication::focusWidget();
-    QMessageBox box(QMessageBox::Critical, applicationTitle(), shown,
-                    QMessageBox::Ok, active);
+    QMessageBox box(QMessageBox::Critical, applicationTitle(), shown, QMessageBox::Ok, active);
     box.setWindowModality(Qt::ApplicationModal);
     box.exec();
     if (active) {

@@ -66,8 +66,8 @@ void applyWindowLook(QWidget* w, const WindowLook& look)
 {
     // X11 window managers keep a window out of the taskbar only when it names the window it
     // belongs to, and Qt names it only for dialog-type windows.
-    Qt::WindowFlags flags = (look.taskbarEntry ? Qt::Window : Qt::Dialog) | Qt::CustomizeWindowHint
-        | Qt::WindowTitleHint;
+    Qt::WindowFlags flags =
+        (look.taskbarEntry ? Qt::Window : Qt::Dialog) | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
     if (look.systemMenu) {
         flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
         if (look.minimise)
@@ -184,6 +184,7 @@ public:
         }
         window->installEventFilter(this);
     }
+
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override
     {

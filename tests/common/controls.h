@@ -26,7 +26,7 @@ T* control(const QObject* window, const char* name)
     const QList<T*> found = window->findChildren<T*>(QString::fromLatin1(name));
     if (found.size() != 1) {
         std::fprintf(stderr, "control %s (%s) in %s: %lld found, one expected\n", name, typeid(T).name(),
-            window->objectName().toLocal8Bit().constData(), static_cast<long long>(found.size()));
+                     window->objectName().toLocal8Bit().constData(), static_cast<long long>(found.size()));
         std::abort();
     }
     return found.front();

@@ -32,12 +32,17 @@
 
 using vb::test::control;
 
-
 namespace {
 
-QAccessibleInterface* accessibleOf(QWidget* w) { return QAccessible::queryAccessibleInterface(w); }
+QAccessibleInterface* accessibleOf(QWidget* w)
+{
+    return QAccessible::queryAccessibleInterface(w);
+}
 
-QString accessibleName(QWidget* w) { return accessibleOf(w)->text(QAccessible::Name); }
+QString accessibleName(QWidget* w)
+{
+    return accessibleOf(w)->text(QAccessible::Name);
+}
 
 // The text a reader gets from a control's text interface, the whole of it.
 QString accessibleText(QWidget* w)
@@ -49,8 +54,17 @@ QString accessibleText(QWidget* w)
 // Every window of the window set, with the main window's find and replace dialogs.
 std::vector<QWidget*> everyWindow()
 {
-    return {Form1, Form2, Form3, Form4, Form5, Form6, Form7, frSpellCheck, FormMeter,
-            Form1->FindDialog1(), Form1->ReplaceDialog1()};
+    return {Form1,
+            Form2,
+            Form3,
+            Form4,
+            Form5,
+            Form6,
+            Form7,
+            frSpellCheck,
+            FormMeter,
+            Form1->FindDialog1(),
+            Form1->ReplaceDialog1()};
 }
 
 // A control the user operates or reads a figure from. The parts that Qt builds inside a
@@ -134,28 +148,41 @@ TEST_F(AccessibilityTest, ControlsAreNamedForWhatTheyAre)
          u"Символов без пробелов в правом окне"},
         {"a button is named by its caption", [] { return control<QPushButton>(Form1, "Button1"); }, u"Синонимайзер"},
         {"the web button keeps its Latin caption", [] { return control<QPushButton>(Form1, "Button4"); }, u"Wikipedia"},
-        {"the copy button of the left pane is named by its caption", [] { return control<QPushButton>(Form1, "BitBtn1"); }, u"В буфер"},
-        {"the checker list is named by its start text", [] { return control<vb::CompletingComboBox>(Form1, "ComboBox1"); }, u"Проверка орфографии"},
-        {"the Wikipedia field says what it takes", [] { return control<QLineEdit>(Form1, "Edit1"); }, u"Статья Википедии"},
+        {"the copy button of the left pane is named by its caption",
+         [] { return control<QPushButton>(Form1, "BitBtn1"); }, u"В буфер"},
+        {"the checker list is named by its start text",
+         [] { return control<vb::CompletingComboBox>(Form1, "ComboBox1"); }, u"Проверка орфографии"},
+        {"the Wikipedia field says what it takes", [] { return control<QLineEdit>(Form1, "Edit1"); },
+         u"Статья Википедии"},
         {"the menu bar", [] { return control<QMenuBar>(Form1, "MainMenu1"); }, u"Главное меню"},
-        {"the synonymizer's result pane", [] { return control<vb::PaneEdit>(Form6, "Memo1"); }, u"Результат синонимизации"},
-        {"the synonymizer's dictionary pane", [] { return control<vb::PaneEdit>(Form6, "Memo2"); }, u"Словарь синонимов"},
-        {"the synonymizer's target choice, empty at start", [] { return control<vb::CompletingComboBox>(Form6, "ComboBox1"); },
-         u"Окно для синонимизации"},
-        {"the synonymizer's run button by its caption", [] { return control<QPushButton>(Form6, "Button1"); }, u"Синонимизировать"},
-        {"the synonymizer's apply button by its caption", [] { return control<QPushButton>(Form6, "Button3"); }, u"ПРИМЕНИТЬ"},
+        {"the synonymizer's result pane", [] { return control<vb::PaneEdit>(Form6, "Memo1"); },
+         u"Результат синонимизации"},
+        {"the synonymizer's dictionary pane", [] { return control<vb::PaneEdit>(Form6, "Memo2"); },
+         u"Словарь синонимов"},
+        {"the synonymizer's target choice, empty at start",
+         [] { return control<vb::CompletingComboBox>(Form6, "ComboBox1"); }, u"Окно для синонимизации"},
+        {"the synonymizer's run button by its caption", [] { return control<QPushButton>(Form6, "Button1"); },
+         u"Синонимизировать"},
+        {"the synonymizer's apply button by its caption", [] { return control<QPushButton>(Form6, "Button3"); },
+         u"ПРИМЕНИТЬ"},
         {"the spelling window's copy of a pane", [] { return Form7->memo(); }, u"Текст для проверки орфографии"},
-        {"the spelling window's target choice", [] { return control<vb::CompletingComboBox>(Form7, "ComboBox10"); }, u"Окно для проверки орфографии"},
-        {"the suggestion dialog's misspelled word", [] { return control<QLineEdit>(frSpellCheck, "edNID"); }, u"Слово с ошибкой"},
-        {"the suggestion dialog's replacement", [] { return control<QLineEdit>(frSpellCheck, "edReplaceWith"); }, u"Заменить на"},
-        {"the suggestion dialog's list", [] { return control<QListWidget>(frSpellCheck, "lbSuggestions"); }, u"Варианты замены"},
+        {"the spelling window's target choice", [] { return control<vb::CompletingComboBox>(Form7, "ComboBox10"); },
+         u"Окно для проверки орфографии"},
+        {"the suggestion dialog's misspelled word", [] { return control<QLineEdit>(frSpellCheck, "edNID"); },
+         u"Слово с ошибкой"},
+        {"the suggestion dialog's replacement", [] { return control<QLineEdit>(frSpellCheck, "edReplaceWith"); },
+         u"Заменить на"},
+        {"the suggestion dialog's list", [] { return control<QListWidget>(frSpellCheck, "lbSuggestions"); },
+         u"Варианты замены"},
         {"the update window's answer", [] { return control<vb::PaneEdit>(Form3, "memo3"); }, u"Сведения об обновлении"},
         {"the author window's text", [] { return control<QPlainTextEdit>(Form4, "Memo1"); }, u"Об авторе"},
         {"the help window's text", [] { return control<QPlainTextEdit>(Form5, "Memo1"); }, u"Текст справки"},
         {"the web panel's close button", [] { return control<QPushButton>(Form2, "Button3"); }, u"Закрыть"},
         {"the find dialog's field", [] { return control<QLineEdit>(Form1->FindDialog1(), "editFind"); }, u"Что искать"},
-        {"the replace dialog's second field", [] { return control<QLineEdit>(Form1->ReplaceDialog1(), "editReplace"); }, u"Чем заменить"},
-        {"the rewrite's uniqueness figure", [] { return control<vb::FigureLabel>(FormMeter, "LabelUniqueness"); }, u"Уникальность рерайта"},
+        {"the replace dialog's second field", [] { return control<QLineEdit>(Form1->ReplaceDialog1(), "editReplace"); },
+         u"Чем заменить"},
+        {"the rewrite's uniqueness figure", [] { return control<vb::FigureLabel>(FormMeter, "LabelUniqueness"); },
+         u"Уникальность рерайта"},
     };
     for (const NameCase& c : cases)
         EXPECT_EQ(accessibleName(c.control()), QString::fromUtf16(c.name)) << c.what;
@@ -180,7 +207,8 @@ TEST_F(AccessibilityTest, ACounterReadsAsItsFigureUnderItsName)
     EXPECT_EQ(counter->text(QAccessible::Value), QStringLiteral("8"));
     EXPECT_EQ(counter->text(QAccessible::Name), QStringLiteral("Символов без пробелов в левом окне"));
     // The other counter has not moved.
-    EXPECT_EQ(accessibleText(control<vb::FigureLabel>(Form1, "Label2")), control<vb::FigureLabel>(Form1, "Label2")->text());
+    EXPECT_EQ(accessibleText(control<vb::FigureLabel>(Form1, "Label2")),
+              control<vb::FigureLabel>(Form1, "Label2")->text());
 }
 
 TEST_F(AccessibilityTest, TextPutIntoAPaneThroughItsEditableTextIsCounted)

@@ -52,13 +52,14 @@ TEST_F(EditCommands, WithTheFocusOffThePanesTheCommandsDoNothing)
     const auto focusEdit1 = [] { control<QLineEdit>(Form1, "Edit1")->setFocus(); };
     const auto clickButton = [] { QTest::mouseClick(control<QPushButton>(Form1, "BitBtn2"), Qt::LeftButton); };
     const auto focusChecker = [] { control<vb::CompletingComboBox>(Form1, "ComboBox1")->setFocus(); };
-    for (const auto& moveFocus : {std::function<void()>(focusEdit1), std::function<void()>(clickButton),
-                                  std::function<void()>(focusChecker)}) {
+    for (const auto& moveFocus :
+         {std::function<void()>(focusEdit1), std::function<void()>(clickButton), std::function<void()>(focusChecker)}) {
         moveFocus();
         ASSERT_FALSE(Form1->memo1()->hasFocus());
         ASSERT_FALSE(Form1->memo2()->hasFocus());
         QApplication::clipboard()->setText(QStringLiteral("x"));
-        for (QAction* a : {control<QAction>(Form1, "N16"), control<QAction>(Form1, "N14"), control<QAction>(Form1, "N17"), control<QAction>(Form1, "N21")})
+        for (QAction* a : {control<QAction>(Form1, "N16"), control<QAction>(Form1, "N14"),
+                           control<QAction>(Form1, "N17"), control<QAction>(Form1, "N21")})
             a->trigger();
         bool dialogSeen = false;
         whenShown<vb::FontDialog>([](vb::FontDialog* d) { d->reject(); }, &dialogSeen);
@@ -79,7 +80,8 @@ TEST_F(EditCommands, TheMenuBarDoesNotTakeTheFocusFromThePane)
     QMenuBar* bar = Form1->menuBar();
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(control<QMenu>(Form1, "N6")->menuAction()).center());
     ASSERT_TRUE(QTest::qWaitFor([] { return control<QMenu>(Form1, "N6")->isVisible(); }));
-    QTest::mouseClick(control<QMenu>(Form1, "N6"), Qt::LeftButton, {}, control<QMenu>(Form1, "N6")->actionGeometry(control<QAction>(Form1, "N16")).center());
+    QTest::mouseClick(control<QMenu>(Form1, "N6"), Qt::LeftButton, {},
+                      control<QMenu>(Form1, "N6")->actionGeometry(control<QAction>(Form1, "N16")).center());
     EXPECT_EQ(Form1->memo2()->text(), QStringLiteral("через меню"));
     EXPECT_EQ(Form1->focusWidget(), Form1->memo2());
 }
@@ -96,9 +98,9 @@ TEST_F(EditCommands, UndoIsOneLevelAndASecondUndoRevertsTheFirst)
     control<QAction>(Form1, "N21")->trigger();
     control<QAction>(Form1, "N21")->trigger();
     control<QAction>(Form1, "N21")->trigger();
-    EXPECT_EQ(Form1->memo1()->text(), QStringLiteral("abc"));   // never further back than one
+    EXPECT_EQ(Form1->memo1()->text(), QStringLiteral("abc")); // never further back than one
     QTest::keyClick(Form1->memo1(), Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_EQ(Form1->memo1()->text(), QStringLiteral("Xabc"));  // Ctrl+Z is the same undo
+    EXPECT_EQ(Form1->memo1()->text(), QStringLiteral("Xabc")); // Ctrl+Z is the same undo
 }
 
 TEST_F(EditCommands, CutPasteAndDeleteAreUndoableAndAWholeTextSetLeavesNothingToUndo)
@@ -205,12 +207,42 @@ QString clipboardText()
 TEST_F(EditCommands, CutCopyAndDragPutOutTheSelectionUnchanged)
 {
     const SelectionOutCase cases[] = {
-        {"Копировать from the menu", [](vb::PaneEdit*) { control<QAction>(Form1, "N15")->trigger(); return clipboardText(); }, false},
-        {"Вырезать from the menu", [](vb::PaneEdit*) { control<QAction>(Form1, "N14")->trigger(); return clipboardText(); }, true},
-        {"Ctrl+C", [](vb::PaneEdit* p) { QTest::keyClick(p, Qt::Key_C, Qt::ControlModifier); return clipboardText(); }, false},
-        {"Ctrl+X", [](vb::PaneEdit* p) { QTest::keyClick(p, Qt::Key_X, Qt::ControlModifier); return clipboardText(); }, true},
-        {"copy in the context menu", [](vb::PaneEdit* p) { triggerContextMenuItem(p, QStringLiteral("edit-copy")); return clipboardText(); }, false},
-        {"cut in the context menu", [](vb::PaneEdit* p) { triggerContextMenuItem(p, QStringLiteral("edit-cut")); return clipboardText(); }, true},
+        {"Копировать from the menu",
+         [](vb::PaneEdit*) {
+             control<QAction>(Form1, "N15")->trigger();
+             return clipboardText();
+         },
+         false},
+        {"Вырезать from the menu",
+         [](vb::PaneEdit*) {
+             control<QAction>(Form1, "N14")->trigger();
+             return clipboardText();
+         },
+         true},
+        {"Ctrl+C",
+         [](vb::PaneEdit* p) {
+             QTest::keyClick(p, Qt::Key_C, Qt::ControlModifier);
+             return clipboardText();
+         },
+         false},
+        {"Ctrl+X",
+         [](vb::PaneEdit* p) {
+             QTest::keyClick(p, Qt::Key_X, Qt::ControlModifier);
+             return clipboardText();
+         },
+         true},
+        {"copy in the context menu",
+         [](vb::PaneEdit* p) {
+             triggerContextMenuItem(p, QStringLiteral("edit-copy"));
+             return clipboardText();
+         },
+         false},
+        {"cut in the context menu",
+         [](vb::PaneEdit* p) {
+             triggerContextMenuItem(p, QStringLiteral("edit-cut"));
+             return clipboardText();
+         },
+         true},
         {"dragging the selection", [](vb::PaneEdit* p) { return dragSelection(p); }, false},
     };
     const QString text = QStringLiteral("один\u00a0два\nтри\u00a0четыре\n\u00a0");
@@ -258,7 +290,7 @@ TEST_F(EditCommands, ToClipboardCopiesTheWholePaneWhateverHoldsTheFocus)
     QTest::mouseClick(control<QPushButton>(Form1, "BitBtn2"), Qt::LeftButton);
     EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("правый\u00a0текст\nстрока"));
     EXPECT_EQ(QApplication::focusWidget(), control<QPushButton>(Form1, "BitBtn2"));
-    QTest::mouseClick(control<QPushButton>(Form1, "BitBtn1"), Qt::LeftButton);     // empty left pane: empty text
+    QTest::mouseClick(control<QPushButton>(Form1, "BitBtn1"), Qt::LeftButton); // empty left pane: empty text
     EXPECT_EQ(QApplication::clipboard()->text(), QString());
 }
 
@@ -282,7 +314,7 @@ TEST_F(EditCommands, FontDialogStartsFromItsOwnFontAndCancelChangesNothing)
     EXPECT_TRUE(Form1->memo1()->font().strikeOut());
     EXPECT_TRUE(Form1->memo1()->font().underline());
     EXPECT_EQ(Form1->memo1()->palette().color(QPalette::Text), QColor(255, 0, 0));
-    EXPECT_EQ(Form1->memo2()->font(), paneFont);   // the other pane keeps its own
+    EXPECT_EQ(Form1->memo2()->font(), paneFont); // the other pane keeps its own
 
     // The next use, for the right pane, starts from the font confirmed for the left one.
     Form1->memo2()->setFocus();

@@ -65,7 +65,8 @@ TEST_F(FileCommands, DialogsRememberTheLastNameAndNeverChangeTheCurrentFolder)
     Form1->memo1()->setFocus();
     answerDialog(control<QAction>(Form1, "N2"), path("sub/a.txt"));
     EXPECT_EQ(Form1->memo1()->text(), QStringLiteral("a"));
-    EXPECT_EQ(answerDialog(control<QAction>(Form1, "N2"), QString()).offered, QFileInfo(path("sub/a.txt")).absoluteFilePath());
+    EXPECT_EQ(answerDialog(control<QAction>(Form1, "N2"), QString()).offered,
+              QFileInfo(path("sub/a.txt")).absoluteFilePath());
     EXPECT_EQ(QDir::currentPath(), cwd);
 }
 
@@ -86,8 +87,9 @@ TEST_F(FileCommands, OpeningAMissingFileFailsWithItsFullPathAndLeavesThePane)
     Form1->memo1()->setFocus();
     answerDialog(control<QAction>(Form1, "N2"), path("missing.txt"));
     ASSERT_EQ(failures.size(), 1);
-    EXPECT_EQ(failures.first(), QStringLiteral("Cannot open file \"%1\". No such file or directory.")
-                                    .arg(QFileInfo(path("missing.txt")).absoluteFilePath()));
+    EXPECT_EQ(failures.first(),
+              QStringLiteral("Cannot open file \"%1\". No such file or directory.")
+                  .arg(QFileInfo(path("missing.txt")).absoluteFilePath()));
     EXPECT_EQ(Form1->memo1()->text(), QStringLiteral("keep"));
 }
 

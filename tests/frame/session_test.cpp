@@ -133,8 +133,8 @@ protected:
 
 const QString kNbsp = QStringLiteral("\u00A0");
 // Typed into the left pane: no-break spaces, an empty line, a line break at the end.
-const QString kTyped = QStringLiteral("Привет,") + kNbsp + QStringLiteral("мир!\n\nвторая") + kNbsp +
-                       QStringLiteral("строка\n");
+const QString kTyped =
+    QStringLiteral("Привет,") + kNbsp + QStringLiteral("мир!\n\nвторая") + kNbsp + QStringLiteral("строка\n");
 // Pasted into the right pane, a long text that scrolls, with CR LF and a lone CR: the session
 // keeps whatever line breaks the pane made of them.
 QString pastedRewrite()
@@ -150,7 +150,10 @@ struct Ending {
     // Ends the running program.
     std::function<void(TForm1&)> end;
 };
-void PrintTo(const Ending& row, std::ostream* os) { *os << row.sentence; }
+void PrintTo(const Ending& row, std::ostream* os)
+{
+    *os << row.sentence;
+}
 
 class WaysOfEnding : public ProgramRunTest, public ::testing::WithParamInterface<Ending> {};
 
@@ -194,20 +197,19 @@ TEST_P(WaysOfEnding, LeaveASessionThatRestoresBothPanesExactly)
 
 INSTANTIATE_TEST_SUITE_P(
     Program, WaysOfEnding,
-    ::testing::Values(
-        Ending{"\"Выход\" in the menu keeps the panes", [](TForm1& f) { control<QAction>(&f, "N5")->trigger(); }},
-        Ending{"closing the main window keeps the panes", [](TForm1& f) { f.close(); }},
-        Ending{"SIGTERM keeps the panes", [](TForm1&) { ::raise(SIGTERM); }},
-        Ending{"SIGINT (Ctrl+C in the terminal) keeps the panes", [](TForm1&) { ::raise(SIGINT); }},
-        Ending{"SIGHUP (the terminal gone) keeps the panes", [](TForm1&) { ::raise(SIGHUP); }},
-        Ending{"the desktop session ending keeps the panes before the program is killed",
-               [](TForm1& f) {
-                   // What commitDataRequest runs; the file it leaves is what a kill right
-                   // after it would leave, so that file is put back after the program ends.
-                   f.findChild<vb::PanesSession*>()->end();
-                   QFile::copy(QStringLiteral("data/session.txt"), QStringLiteral("data/at-commit.txt"));
-                   QTimer::singleShot(0, [] { Form1->close(); });
-               }}));
+    ::testing::Values(Ending{"\"Выход\" in the menu keeps the panes",
+                             [](TForm1& f) { control<QAction>(&f, "N5")->trigger(); }},
+                      Ending{"closing the main window keeps the panes", [](TForm1& f) { f.close(); }},
+                      Ending{"SIGTERM keeps the panes", [](TForm1&) { ::raise(SIGTERM); }},
+                      Ending{"SIGINT (Ctrl+C in the terminal) keeps the panes", [](TForm1&) { ::raise(SIGINT); }},
+                      Ending{"SIGHUP (the terminal gone) keeps the panes", [](TForm1&) { ::raise(SIGHUP); }},
+                      Ending{"the desktop session ending keeps the panes before the program is killed", [](TForm1& f) {
+                                 // What commitDataRequest runs; the file it leaves is what a kill right
+                                 // after it would leave, so that file is put back after the program ends.
+                                 f.findChild<vb::PanesSession*>()->end();
+                                 QFile::copy(QStringLiteral("data/session.txt"), QStringLiteral("data/at-commit.txt"));
+                                 QTimer::singleShot(0, [] { Form1->close(); });
+                             }}));
 
 TEST_F(ProgramRunTest, TypingIsKeptAMomentLaterWithoutAnEnd)
 {
@@ -231,8 +233,8 @@ TEST_F(ProgramRunTest, ADamagedSessionIsReportedOnceKeptAsideAndThePanesStartEmp
     EXPECT_EQ(seen.texts[1], QString());
     ASSERT_EQ(failures.size(), 1) << failures.join(u'|').toStdString();
     EXPECT_TRUE(failures[0].contains(QStringLiteral("cannot be restored"))) << failures[0].toStdString();
-    const QStringList aside = QDir(dir_.filePath(QStringLiteral("data")))
-                                  .entryList({QStringLiteral("session.txt.damaged-*")}, QDir::Files);
+    const QStringList aside =
+        QDir(dir_.filePath(QStringLiteral("data"))).entryList({QStringLiteral("session.txt.damaged-*")}, QDir::Files);
     ASSERT_EQ(aside.size(), 1);
     EXPECT_TRUE(failures[0].contains(aside[0])) << failures[0].toStdString();
     QFile kept(dir_.filePath(QStringLiteral("data/") + aside[0]));
@@ -258,7 +260,10 @@ struct CommandLine {
     QStringList files; // names of files in the working folder
     QString left, right;
 };
-void PrintTo(const CommandLine& row, std::ostream* os) { *os << row.sentence; }
+void PrintTo(const CommandLine& row, std::ostream* os)
+{
+    *os << row.sentence;
+}
 
 class CommandLineFiles : public ProgramRunTest, public ::testing::WithParamInterface<CommandLine> {};
 
@@ -279,14 +284,20 @@ TEST_P(CommandLineFiles, TakeThePlaceOfTheSessionForTheirPane)
         EXPECT_EQ(after.panes[i].fileName, files[i]);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Program, CommandLineFiles,
-    ::testing::Values(
-        CommandLine{"no file: both panes from the session", {}, QStringLiteral("kept left"), QStringLiteral("kept right")},
-        CommandLine{"one file: the left pane from it, the right one from the session", {QStringLiteral("a.txt")},
-                    QStringLiteral("from a.txt"), QStringLiteral("kept right")},
-        CommandLine{"two files: both panes from them", {QStringLiteral("a.txt"), QStringLiteral("b.txt")},
-                    QStringLiteral("from a.txt"), QStringLiteral("from b.txt")}));
+INSTANTIATE_TEST_SUITE_P(Program, CommandLineFiles,
+                         ::testing::Values(CommandLine{"no file: both panes from the session",
+                                                       {},
+                                                       QStringLiteral("kept left"),
+                                                       QStringLiteral("kept right")},
+                                           CommandLine{
+                                               "one file: the left pane from it, the right one from the session",
+                                               {QStringLiteral("a.txt")},
+                                               QStringLiteral("from a.txt"),
+                                               QStringLiteral("kept right")},
+                                           CommandLine{"two files: both panes from them",
+                                                       {QStringLiteral("a.txt"), QStringLiteral("b.txt")},
+                                                       QStringLiteral("from a.txt"),
+                                                       QStringLiteral("from b.txt")}));
 
 TEST_F(ProgramRunTest, ANewSessionStartsEmptyAndKeepsTheOldFileUntilTheFirstChange)
 {
@@ -297,10 +308,12 @@ TEST_F(ProgramRunTest, ANewSessionStartsEmptyAndKeepsTheOldFileUntilTheFirstChan
     EXPECT_EQ(seen.texts[1], QString());
     EXPECT_EQ(sessionBytes(), old) << "the old session was replaced without a change";
 
-    run([&](TForm1& form) {
-        typeText(form.memo1(), QStringLiteral("новое"));
-        form.close();
-    }, {}, true);
+    run(
+        [&](TForm1& form) {
+            typeText(form.memo1(), QStringLiteral("новое"));
+            form.close();
+        },
+        {}, true);
     const vb::session::Session after = vb::session::decode(sessionBytes());
     EXPECT_EQ(after.panes[0].text, QStringLiteral("новое"));
     EXPECT_EQ(after.panes[1].text, QString());

@@ -31,9 +31,9 @@ void write(const QString& path, const QByteArray& bytes)
 
 struct OwnFolderCase {
     const char* what;
-    const char* existingDictionary;  // name under data/, or nullptr
+    const char* existingDictionary; // name under data/, or nullptr
     bool defaultInstalled;
-    const char* expectedFile;        // under data/, after the start
+    const char* expectedFile; // under data/, after the start
     QByteArray expectedBytes;
     int filesInData;
 };

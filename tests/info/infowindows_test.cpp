@@ -22,7 +22,8 @@ const QString kHelpLines[] = {
     QStringLiteral("это ОЧЕНЬ ВАЖНО!"),
     QStringLiteral("При проверке орфографии используються онлайн ресурси.Когда откроеться окно в него нужно будет "),
     QStringLiteral("поместить текст для проверки."),
-    QStringLiteral("Для удобности я сделал 2 кнопки \"В буфер\". После нажатия которых текст окна попадает в буфер из "),
+    QStringLiteral(
+        "Для удобности я сделал 2 кнопки \"В буфер\". После нажатия которых текст окна попадает в буфер из "),
     QStringLiteral("которого вы можете вставить его в окно на сайте."),
     QStringLiteral("Существует поиск в википедии :) ну вдруг вы чего не знаете :)"),
     QStringLiteral("В остальном все как в обычного текстового редактора!"),
@@ -56,7 +57,9 @@ TEST_F(InfoWindows, TheHelpMemoKeepsItsSizeAndTheUsersEditsWhileTheProgramRuns)
     typeText(control<QPlainTextEdit>(Form5, "Memo1"), QStringLiteral("Моя заметка. "));
     Form5->close();
     control<QAction>(Form1, "N10")->trigger();
-    EXPECT_TRUE(control<QPlainTextEdit>(Form5, "Memo1")->toPlainText().startsWith(QStringLiteral("Моя заметка. Главное правило,")));
+    EXPECT_TRUE(control<QPlainTextEdit>(Form5, "Memo1")
+                    ->toPlainText()
+                    .startsWith(QStringLiteral("Моя заметка. Главное правило,")));
 }
 
 TEST_F(InfoWindows, AuthorShowsAGreyedNoteOfFourLinesWithTheFocusOnClose)

@@ -88,7 +88,8 @@ TEST_F(UpdateWindow, CheckShowsTheUpdateFileAndEnablesDownload)
     serveFrom(server);
     clickCheck();
     EXPECT_TRUE(failures.isEmpty()) << failures.join(u'|').toStdString();
-    EXPECT_EQ(control<vb::PaneEdit>(Form3, "memo3")->text(), QStringLiteral("Версия 2.1\nhttp://verbalon.example/v.zip\nend"));
+    EXPECT_EQ(control<vb::PaneEdit>(Form3, "memo3")->text(),
+              QStringLiteral("Версия 2.1\nhttp://verbalon.example/v.zip\nend"));
     EXPECT_EQ(control<vb::PaneEdit>(Form3, "memo3")->selStart(), 0);
     EXPECT_TRUE(control<QPushButton>(Form3, "Button2")->isEnabled());
     ASSERT_EQ(server.requests().size(), 1);
@@ -141,7 +142,8 @@ TEST_F(UpdateWindow, DownloadOpensTheSecondLineOnlyWhenItIsAWebAddress)
     };
     const QString longFirstLine(300, u'x'); // wraps in the memo: the file's second line still counts
     const Case cases[] = {
-        {"an http address is opened in the browser", "v2\nhttp://verbalon.example/v2.zip",
+        {"an http address is opened in the browser",
+         "v2\nhttp://verbalon.example/v2.zip",
          {QUrl(QStringLiteral("http://verbalon.example/v2.zip"))}},
         {"the second line of the text counts, not of the screen",
          longFirstLine.toLatin1() + "\nhttps://verbalon.example/v2.zip",
@@ -175,8 +177,8 @@ TEST_F(UpdateWindow, DownloadOpensWhatTheUserTypedOnTheSecondLine)
 
 TEST_F(UpdateWindow, ChecksKeepTheirConnectionAndCookies)
 {
-    S server({{S::read(), S::send("HTTP/1.1 200 OK\r\nSet-Cookie: seen=1\r\nContent-Length: 2\r\n\r\nv1"),
-               S::read(), S::send(answer200("v2"))}});
+    S server({{S::read(), S::send("HTTP/1.1 200 OK\r\nSet-Cookie: seen=1\r\nContent-Length: 2\r\n\r\nv1"), S::read(),
+               S::send(answer200("v2"))}});
     serveFrom(server);
     clickCheck();
     clickCheck();
@@ -214,7 +216,8 @@ TEST_F(UpdateWindow, WithoutAWorkingHttpModuleACheckFailsAndChangesNothingAndThe
         clickCheck();
     }
     ASSERT_EQ(failures.size(), 2);
-    EXPECT_EQ(failures[0], QStringLiteral("Cannot load the HTTP client: verbalon-http.so not found in ") + folder.path() + u'.');
+    EXPECT_EQ(failures[0],
+              QStringLiteral("Cannot load the HTTP client: verbalon-http.so not found in ") + folder.path() + u'.');
     EXPECT_TRUE(failures[1].startsWith(QStringLiteral("Cannot load the HTTP client: ")));
     EXPECT_TRUE(failures[1].contains(folder.filePath(QStringLiteral("verbalon-http.so")))) << failures[1].toStdString();
     EXPECT_EQ(control<vb::PaneEdit>(Form3, "memo3")->text(), QString());

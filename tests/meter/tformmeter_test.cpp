@@ -130,8 +130,8 @@ TEST_F(MeterWindow, ShowsTheWordFiguresOfBothPanes)
     Form1->memo1()->setWholeText(u"Кошка ловит мышь. Кошки ловят мышей, а кошку ловит собака."_qs);
     Form1->memo2()->setWholeText(u"и в на"_qs);
     open();
-    const QStringList left = {u"10"_qs, u"4"_qs, u"10,0"_qs, u"1,73"_qs, u"90,0"_qs, u"кошка — 3"_qs, u"ловит — 3"_qs,
-                              u"мышь — 2"_qs, u"собака — 1"_qs, QString()};
+    const QStringList left = {u"10"_qs,        u"4"_qs,         u"10,0"_qs,     u"1,73"_qs,       u"90,0"_qs,
+                              u"кошка — 3"_qs, u"ловит — 3"_qs, u"мышь — 2"_qs, u"собака — 1"_qs, QString()};
     const QStringList right = {u"3"_qs, u"0"_qs, u"100,0"_qs, u"—"_qs, u"—"_qs, QString()};
     for (int row = 0; row < left.size(); ++row)
         EXPECT_EQ(cell(row, 0), left[row]) << row;
@@ -190,7 +190,8 @@ TEST_F(MeterWindow, AFragmentChosenRightAfterAnEditIsFoundWhereTheEditMovedIt)
 TEST_F(MeterWindow, EnterOnAFragmentChoosesItToo)
 {
     Form1->memo1()->setWholeText(kSource);
-    Form1->memo2()->setWholeText(u"Другое. Старый рыбак каждое утро выходил в море. Совсем другое. На маленькой лодке."_qs);
+    Form1->memo2()->setWholeText(
+        u"Другое. Старый рыбак каждое утро выходил в море. Совсем другое. На маленькой лодке."_qs);
     open();
     ASSERT_EQ(control<vb::ChoiceList>(FormMeter, "ListFragments")->count(), 1);
     FormMeter->activateWindow();
@@ -216,7 +217,8 @@ TEST_F(MeterWindow, AReaderReadsAFragmentWholeAndChoosesItWithItsAction)
     EXPECT_TRUE(control<vb::ChoiceList>(FormMeter, "ListFragments")->item(0)->text().endsWith(u'…'));
     EXPECT_LT(control<vb::ChoiceList>(FormMeter, "ListFragments")->item(0)->text().size(), whole.size());
 
-    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(control<vb::ChoiceList>(FormMeter, "ListFragments"));
+    QAccessibleInterface* list =
+        QAccessible::queryAccessibleInterface(control<vb::ChoiceList>(FormMeter, "ListFragments"));
     ASSERT_EQ(list->childCount(), 1);
     QAccessibleInterface* row = list->child(0);
     EXPECT_EQ(row->role(), QAccessible::ListItem);
@@ -242,13 +244,16 @@ TEST_F(MeterWindow, TheHighlightMarksEveryFragmentAndLeavesTheTextAndItsUndoAlon
     ASSERT_EQ(control<vb::ChoiceList>(FormMeter, "ListFragments")->count(), 2);
     EXPECT_TRUE(highlighted().isEmpty());
 
-    QTest::mouseClick(control<QCheckBox>(FormMeter, "CheckHighlight"), Qt::LeftButton, {}, QPoint(5, control<QCheckBox>(FormMeter, "CheckHighlight")->height() / 2));
+    QTest::mouseClick(control<QCheckBox>(FormMeter, "CheckHighlight"), Qt::LeftButton, {},
+                      QPoint(5, control<QCheckBox>(FormMeter, "CheckHighlight")->height() / 2));
     ASSERT_TRUE(control<QCheckBox>(FormMeter, "CheckHighlight")->isChecked());
-    EXPECT_EQ(highlighted(), (QStringList{u"Старый рыбак каждое утро выходил"_qs, u"Выходил в море на маленькой лодке"_qs}));
+    EXPECT_EQ(highlighted(),
+              (QStringList{u"Старый рыбак каждое утро выходил"_qs, u"Выходил в море на маленькой лодке"_qs}));
     EXPECT_EQ(Form1->memo2()->text(), text);
     EXPECT_EQ(Form1->memo2()->document()->availableUndoSteps(), undoSteps);
 
-    QTest::mouseClick(control<QCheckBox>(FormMeter, "CheckHighlight"), Qt::LeftButton, {}, QPoint(5, control<QCheckBox>(FormMeter, "CheckHighlight")->height() / 2));
+    QTest::mouseClick(control<QCheckBox>(FormMeter, "CheckHighlight"), Qt::LeftButton, {},
+                      QPoint(5, control<QCheckBox>(FormMeter, "CheckHighlight")->height() / 2));
     EXPECT_TRUE(highlighted().isEmpty());
     EXPECT_EQ(Form1->memo2()->text(), text);
     EXPECT_EQ(Form1->memo2()->document()->availableUndoSteps(), undoSteps);
@@ -256,7 +261,8 @@ TEST_F(MeterWindow, TheHighlightMarksEveryFragmentAndLeavesTheTextAndItsUndoAlon
     // The one-level undo still takes back the typed letter, and only it.
     Form1->memo2()->setFocus();
     control<QAction>(Form1, "N21")->trigger();
-    EXPECT_EQ(Form1->memo2()->text(), u"Старый рыбак каждое утро выходил. Другое. Выходил в море на маленькой лодке"_qs);
+    EXPECT_EQ(Form1->memo2()->text(),
+              u"Старый рыбак каждое утро выходил. Другое. Выходил в море на маленькой лодке"_qs);
 }
 
 TEST_F(MeterWindow, TheHighlightFollowsTheMeasureAndGoesWithTheWindow)
@@ -288,9 +294,8 @@ TEST_F(MeterWindow, TheHighlightRightAfterTheRewriteIsSetWholeStaysInsideTheText
     ASSERT_GT(control<vb::ChoiceList>(FormMeter, "ListFragments")->count(), 0);
     static QStringList warnings;
     warnings.clear();
-    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& m) {
-        warnings.append(m);
-    });
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& m) { warnings.append(m); });
     Form1->memo2()->setWholeText(u"Старый рыбак"_qs);
     control<QCheckBox>(FormMeter, "CheckHighlight")->setChecked(true);
     qInstallMessageHandler(previous);

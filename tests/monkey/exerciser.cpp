@@ -179,20 +179,19 @@ public Q_SLOTS:
     void open(const QUrl& url) { opened.append(url); }
 };
 
-const char* const kDictionary =
-    "большой|крупный|огромный\r\n"
-    "быстрый|скорый|стремительный\r\n"
-    "дом|здание|строение\r\n"
-    "текст|сочинение\r\n"
-    "писать|сочинять|излагать\r\n"
-    "big|large|huge\r\n"
-    "fast|quick|rapid\r\n"
-    "house|building\r\n";
+const char* const kDictionary = "большой|крупный|огромный\r\n"
+                                "быстрый|скорый|стремительный\r\n"
+                                "дом|здание|строение\r\n"
+                                "текст|сочинение\r\n"
+                                "писать|сочинять|излагать\r\n"
+                                "big|large|huge\r\n"
+                                "fast|quick|rapid\r\n"
+                                "house|building\r\n";
 
 const QStringList kWords{
-    u"дом"_qs,    u"большой"_qs, u"быстрый"_qs, u"текст"_qs,   u"писать"_qs, u"домами"_qs, u"мир"_qs,
-    u"ёлка"_qs,   u"Москва"_qs,  u"рерайт"_qs,  u"big"_qs,     u"house"_qs,  u"fast"_qs,   u"word"_qs,
-    u"hello"_qs,  u"ошибкка"_qs, u"превет"_qs,  u"зданние"_qs, u"speling"_qs, u"a"_qs,     u"и"_qs,
+    u"дом"_qs,   u"большой"_qs, u"быстрый"_qs, u"текст"_qs,   u"писать"_qs,  u"домами"_qs, u"мир"_qs,
+    u"ёлка"_qs,  u"Москва"_qs,  u"рерайт"_qs,  u"big"_qs,     u"house"_qs,   u"fast"_qs,   u"word"_qs,
+    u"hello"_qs, u"ошибкка"_qs, u"превет"_qs,  u"зданние"_qs, u"speling"_qs, u"a"_qs,      u"и"_qs,
 };
 
 } // namespace
@@ -201,8 +200,8 @@ struct Exerciser::State {
     Options opts;
     QTemporaryDir dir;
     QString oldDir;
-    QString files;   // the scratch folder of the file dialogs
-    QString spell;   // the spelling dictionaries and thesaurus
+    QString files; // the scratch folder of the file dialogs
+    QString spell; // the spelling dictionaries and thesaurus
     UrlRecorder urls;
 
     // The action running and its own generator.
@@ -261,7 +260,10 @@ struct Exerciser::State {
     std::mutex watchMutex;
 
     vb::PaneEdit* pane(int i) const { return i == 0 ? Form1->memo1() : Form1->memo2(); }
-    QLabel* label(int i) const { return i == 0 ? control<vb::FigureLabel>(Form1, "Label1") : control<vb::FigureLabel>(Form1, "Label2"); }
+    QLabel* label(int i) const
+    {
+        return i == 0 ? control<vb::FigureLabel>(Form1, "Label1") : control<vb::FigureLabel>(Form1, "Label2");
+    }
     int focusedPane() const
     {
         if (Form1->focusWidget() == Form1->memo1())
@@ -318,7 +320,10 @@ struct Exerciser::State {
               QStringLiteral("Привет, мир\n"));
         known(QStringLiteral("utf16.txt"), QByteArray("\xff\xfe\x34\x04\x30\x04\r\0\n\0\x3d\x04\x35\x04\x42\x04", 16),
               QStringLiteral("да\nнет"));
-        known(QStringLiteral("bom.txt"), "\xef\xbb\xbf" "big house\rfast\n", QStringLiteral("big house\nfast\n"));
+        known(QStringLiteral("bom.txt"),
+              "\xef\xbb\xbf"
+              "big house\rfast\n",
+              QStringLiteral("big house\nfast\n"));
         known(QStringLiteral("empty.txt"), QByteArray(), QString());
         // A large text: many lines of words the dictionary and the spelling check know.
         QString large;
@@ -495,14 +500,16 @@ struct Exerciser::State {
         case 0:
         case 1:
             if (control<QListWidget>(d, "lbSuggestions")->count() > 0) {
-                QListWidgetItem* item = control<QListWidget>(d, "lbSuggestions")->item(below(control<QListWidget>(d, "lbSuggestions")->count()));
+                QListWidgetItem* item = control<QListWidget>(d, "lbSuggestions")
+                                            ->item(below(control<QListWidget>(d, "lbSuggestions")->count()));
                 const QRect r = control<QListWidget>(d, "lbSuggestions")->visualItemRect(item);
                 QTest::mouseClick(control<QListWidget>(d, "lbSuggestions")->viewport(), Qt::LeftButton, {}, r.center());
             }
             break;
         case 2:
-            control<QLineEdit>(d, "edReplaceWith")->setText(pick({QString(), QStringLiteral("дом"), QStringLiteral("два слова"),
-                                            QStringLiteral("x"), QStringLiteral(" "), QStringLiteral("\u00a0ё")}));
+            control<QLineEdit>(d, "edReplaceWith")
+                ->setText(pick({QString(), QStringLiteral("дом"), QStringLiteral("два слова"), QStringLiteral("x"),
+                                QStringLiteral(" "), QStringLiteral("\u00a0ё")}));
             break;
         case 3:
         case 4:
@@ -570,13 +577,27 @@ struct Exerciser::State {
         const int n = pick({1, 5, 40, 400, 4000, 30000});
         while (t.size() < n) {
             switch (below(12)) {
-            case 0: t += QStringLiteral("\r\n"); break;
-            case 1: t += QStringLiteral("\t"); break;
-            case 2: t += QStringLiteral("\r"); break;
-            case 3: t += QStringLiteral("\u00a0"); break;
-            case 4: t += QStringLiteral("\u2028"); break;
-            case 5: t += QStringLiteral("\n\n"); break;
-            default: t += kWords[below(int(kWords.size()))] + u' '; break;
+            case 0:
+                t += QStringLiteral("\r\n");
+                break;
+            case 1:
+                t += QStringLiteral("\t");
+                break;
+            case 2:
+                t += QStringLiteral("\r");
+                break;
+            case 3:
+                t += QStringLiteral("\u00a0");
+                break;
+            case 4:
+                t += QStringLiteral("\u2028");
+                break;
+            case 5:
+                t += QStringLiteral("\n\n");
+                break;
+            default:
+                t += kWords[below(int(kWords.size()))] + u' ';
+                break;
             }
         }
         return t;
@@ -669,7 +690,8 @@ struct Exerciser::State {
         Expect& e = expect[i];
         const bool ctrl = mods & Qt::ControlModifier;
         if (!typed.isEmpty() && !ctrl) {
-            e = {Effect::Known, withSelectionReplaced(before, s, l, typed == QLatin1String("\r") ? QStringLiteral("\n") : typed)};
+            e = {Effect::Known,
+                 withSelectionReplaced(before, s, l, typed == QLatin1String("\r") ? QStringLiteral("\n") : typed)};
             return;
         }
         if (key == Qt::Key_Backspace || key == Qt::Key_Delete) {
@@ -689,7 +711,8 @@ struct Exerciser::State {
             } else {
                 if (s >= before.size())
                     return;
-                const qsizetype n = s + 1 < before.size() && before[s].isHighSurrogate() && before[s + 1].isLowSurrogate() ? 2 : 1;
+                const qsizetype n =
+                    s + 1 < before.size() && before[s].isHighSurrogate() && before[s + 1].isLowSurrogate() ? 2 : 1;
                 e = {Effect::Known, withSelectionReplaced(before, s, n, QString())};
             }
             return;
@@ -741,7 +764,8 @@ struct Exerciser::State {
     {
         QWidget* w = QApplication::focusWidget();
         // Space or Enter on a button would press it: that is what the button actions do.
-        if (!w || qobject_cast<QAbstractButton*>(w) || qobject_cast<QComboBox*>(w) || w == control<vb::CompletingComboBox>(Form1, "ComboBox1")->lineEdit())
+        if (!w || qobject_cast<QAbstractButton*>(w) || qobject_cast<QComboBox*>(w)
+            || w == control<vb::CompletingComboBox>(Form1, "ComboBox1")->lineEdit())
             return;
         const QStringList chunk = typedChunk();
         if (opts.verbose)
@@ -770,32 +794,46 @@ struct Exerciser::State {
         QWidget* w = QApplication::focusWidget();
         // Keys on a button press it, and the arrow keys in the checker list pick the online
         // checkers: the button and list actions do those.
-        if (!w || qobject_cast<QAbstractButton*>(w) || w == control<vb::CompletingComboBox>(Form1, "ComboBox1") || w == control<vb::CompletingComboBox>(Form1, "ComboBox1")->lineEdit())
+        if (!w || qobject_cast<QAbstractButton*>(w) || w == control<vb::CompletingComboBox>(Form1, "ComboBox1")
+            || w == control<vb::CompletingComboBox>(Form1, "ComboBox1")->lineEdit())
             return;
         struct K {
             int key;
             Qt::KeyboardModifiers mods;
         };
-        const K k = pick<K>({{Qt::Key_Left, {}},           {Qt::Key_Right, {}},
-                             {Qt::Key_Up, {}},             {Qt::Key_Down, {}},
-                             {Qt::Key_Home, {}},           {Qt::Key_End, {}},
-                             {Qt::Key_PageUp, {}},         {Qt::Key_PageDown, {}},
-                             {Qt::Key_Left, Qt::ShiftModifier}, {Qt::Key_Right, Qt::ShiftModifier},
-                             {Qt::Key_Up, Qt::ShiftModifier},   {Qt::Key_End, Qt::ShiftModifier},
+        const K k = pick<K>({{Qt::Key_Left, {}},
+                             {Qt::Key_Right, {}},
+                             {Qt::Key_Up, {}},
+                             {Qt::Key_Down, {}},
+                             {Qt::Key_Home, {}},
+                             {Qt::Key_End, {}},
+                             {Qt::Key_PageUp, {}},
+                             {Qt::Key_PageDown, {}},
+                             {Qt::Key_Left, Qt::ShiftModifier},
+                             {Qt::Key_Right, Qt::ShiftModifier},
+                             {Qt::Key_Up, Qt::ShiftModifier},
+                             {Qt::Key_End, Qt::ShiftModifier},
                              {Qt::Key_Home, Qt::ShiftModifier | Qt::ControlModifier},
                              {Qt::Key_End, Qt::ControlModifier},
-                             {Qt::Key_Backspace, {}},      {Qt::Key_Backspace, {}},
-                             {Qt::Key_Delete, {}},         {Qt::Key_Return, {}},
-                             {Qt::Key_A, Qt::ControlModifier}, {Qt::Key_C, Qt::ControlModifier},
-                             {Qt::Key_X, Qt::ControlModifier}, {Qt::Key_V, Qt::ControlModifier},
-                             {Qt::Key_V, Qt::ControlModifier}, {Qt::Key_Z, Qt::ControlModifier},
-                             {Qt::Key_Z, Qt::ControlModifier}, {Qt::Key_Y, Qt::ControlModifier},
-                             {Qt::Key_Tab, {}},            {Qt::Key_Backtab, Qt::ShiftModifier}});
+                             {Qt::Key_Backspace, {}},
+                             {Qt::Key_Backspace, {}},
+                             {Qt::Key_Delete, {}},
+                             {Qt::Key_Return, {}},
+                             {Qt::Key_A, Qt::ControlModifier},
+                             {Qt::Key_C, Qt::ControlModifier},
+                             {Qt::Key_X, Qt::ControlModifier},
+                             {Qt::Key_V, Qt::ControlModifier},
+                             {Qt::Key_V, Qt::ControlModifier},
+                             {Qt::Key_Z, Qt::ControlModifier},
+                             {Qt::Key_Z, Qt::ControlModifier},
+                             {Qt::Key_Y, Qt::ControlModifier},
+                             {Qt::Key_Tab, {}},
+                             {Qt::Key_Backtab, Qt::ShiftModifier}});
         const int i = w == Form1->memo1() ? 0 : w == Form1->memo2() ? 1 : -1;
         if (i >= 0) {
             const QString text = k.key == Qt::Key_Return ? QStringLiteral("\r")
-                               : k.key == Qt::Key_Backspace ? QStringLiteral("\b")
-                               : QString();
+                : k.key == Qt::Key_Backspace             ? QStringLiteral("\b")
+                                                         : QString();
             expectKey(i, pane(i)->text(), k.key, k.mods, k.key == Qt::Key_Return ? text : QString());
             model[i].touched = model[i].touched || !text.isEmpty() || (k.mods & Qt::ControlModifier);
         }
@@ -913,7 +951,9 @@ struct Exerciser::State {
         } else if (boxes.isEmpty()) {
             if (now != savedBytes)
                 fail(QStringLiteral("%1 does not read back as saved (%2 bytes saved, %3 read)")
-                         .arg(savedPath).arg(savedBytes.size()).arg(now.size()));
+                         .arg(savedPath)
+                         .arg(savedBytes.size())
+                         .arg(now.size()));
             else
                 knownFiles.insert(savedPath, savedText);
         } else if (savedExisted && now != savedBefore) {
@@ -954,13 +994,15 @@ struct Exerciser::State {
         auto* d = Form1->findChild<vb::ReplaceDialog*>();
         activate(d);
         control<QLineEdit>(d, "editFind")->setText(searchText());
-        control<QLineEdit>(d, "editReplace")->setText(pick({QString(), QStringLiteral("дом"), QStringLiteral("Дом дом"),
-                                      QStringLiteral("x"), QStringLiteral("\u00a0"), QStringLiteral("домами и домами")}));
+        control<QLineEdit>(d, "editReplace")
+            ->setText(pick({QString(), QStringLiteral("дом"), QStringLiteral("Дом дом"), QStringLiteral("x"),
+                            QStringLiteral("\u00a0"), QStringLiteral("домами и домами")}));
         if (chance(30))
             control<QCheckBox>(d, "checkWholeWord")->click();
         if (chance(30))
             control<QCheckBox>(d, "checkMatchCase")->click();
-        QPushButton* b = pick({control<QPushButton>(d, "buttonFindNext"), control<QPushButton>(d, "buttonReplace"), control<QPushButton>(d, "buttonReplace"), control<QPushButton>(d, "buttonReplaceAll")});
+        QPushButton* b = pick({control<QPushButton>(d, "buttonFindNext"), control<QPushButton>(d, "buttonReplace"),
+                               control<QPushButton>(d, "buttonReplace"), control<QPushButton>(d, "buttonReplaceAll")});
         if (b != control<QPushButton>(d, "buttonFindNext")) {
             for (int i = 0; i < 2; ++i) {
                 expect[i].effect = Effect::Unknown;
@@ -999,10 +1041,7 @@ struct Exerciser::State {
         QTest::mouseClick(button, Qt::LeftButton);
     }
 
-    void spellTarget()
-    {
-        typeIntoCombo(control<vb::CompletingComboBox>(Form7, "ComboBox10"), targetLetters());
-    }
+    void spellTarget() { typeIntoCombo(control<vb::CompletingComboBox>(Form7, "ComboBox10"), targetLetters()); }
 
     void spellThesaurus()
     {
@@ -1029,8 +1068,9 @@ struct Exerciser::State {
     void checkerPick()
     {
         // Only the spelling item: the two online checkers open the web panel, left out here.
-        typeIntoCombo(control<vb::CompletingComboBox>(Form1, "ComboBox1"), pick({QStringLiteral("W"), QStringLiteral("w"), QStringLiteral("WO"),
-                                              QStringLiteral("Щ"), QStringLiteral("\b")}));
+        typeIntoCombo(control<vb::CompletingComboBox>(Form1, "ComboBox1"),
+                      pick({QStringLiteral("W"), QStringLiteral("w"), QStringLiteral("WO"), QStringLiteral("Щ"),
+                            QStringLiteral("\b")}));
     }
 
     void closeWindow()
@@ -1054,9 +1094,10 @@ struct Exerciser::State {
     {
         QCoreApplication::processEvents();
         QCoreApplication::processEvents();
-        if (QApplication::activeModalWidget() &&
-            !QTest::qWaitFor([] { return QApplication::activeModalWidget() == nullptr; }, 5000))
-            fail(QStringLiteral("a modal %1 stayed open").arg(QApplication::activeModalWidget()->metaObject()->className()));
+        if (QApplication::activeModalWidget()
+            && !QTest::qWaitFor([] { return QApplication::activeModalWidget() == nullptr; }, 5000))
+            fail(QStringLiteral("a modal %1 stayed open")
+                     .arg(QApplication::activeModalWidget()->metaObject()->className()));
         if (!unknownModals.isEmpty())
             fail(QStringLiteral("an unexpected modal window came up: %1").arg(unknownModals.join(u", ")));
         checkPanes(what);
@@ -1079,7 +1120,8 @@ struct Exerciser::State {
             // The pane's own copy of its text agrees with its document.
             const QString doc = documentText(p);
             if (now != doc) {
-                fail(QStringLiteral("%1: its text %2 is not its document's %3 (after %4)").arg(side, show(now), show(doc), what));
+                fail(QStringLiteral("%1: its text %2 is not its document's %3 (after %4)")
+                         .arg(side, show(now), show(doc), what));
                 return;
             }
             if (p->textLength() != now.size() || p->selStart() < 0 || p->selStart() + p->selLength() > now.size())
@@ -1094,18 +1136,23 @@ struct Exerciser::State {
                                  .arg(side, show(now), show(*m.beforeUndo)));
                 } else if (!m.undoable) {
                     if (now != before)
-                        fail(QStringLiteral("%1: undo with nothing to undo changed %2 to %3").arg(side, show(before), show(now)));
+                        fail(QStringLiteral("%1: undo with nothing to undo changed %2 to %3")
+                                 .arg(side, show(before), show(now)));
                 } else if (!m.history.contains(qHash(now))) {
-                    fail(QStringLiteral("%1: undo gave %2, a text the pane never had (before it: %3)").arg(side, show(now), show(before)));
+                    fail(QStringLiteral("%1: undo gave %2, a text the pane never had (before it: %3)")
+                             .arg(side, show(now), show(before)));
                 } else if (m.changes == 1 && !m.uncertain && now != m.base) {
-                    fail(QStringLiteral("%1: undo of the one change gave %2, not %3").arg(side, show(now), show(m.base)));
+                    fail(QStringLiteral("%1: undo of the one change gave %2, not %3")
+                             .arg(side, show(now), show(m.base)));
                 }
                 if (now != before)
                     m.beforeUndo = before;
             } else if (e.effect == Effect::Unchanged && now != beforeText[i]) {
-                fail(QStringLiteral("%1 changed from %2 to %3 by %4, which leaves it alone").arg(side, show(beforeText[i]), show(now), what));
+                fail(QStringLiteral("%1 changed from %2 to %3 by %4, which leaves it alone")
+                         .arg(side, show(beforeText[i]), show(now), what));
             } else if (e.effect == Effect::Known && now != e.text) {
-                fail(QStringLiteral("%1 holds %2 after %3, not %4 (before: %5)").arg(side, show(now), what, show(e.text), show(beforeText[i])));
+                fail(QStringLiteral("%1 holds %2 after %3, not %4 (before: %5)")
+                         .arg(side, show(now), what, show(e.text), show(beforeText[i])));
             }
             if (!e.undo) {
                 if (e.whole && now == e.text)
@@ -1123,12 +1170,20 @@ struct Exerciser::State {
             const qint64 count = plainCount(now);
             if (caption != QStringLiteral("Количество символов") || m.touched) {
                 if (caption != QString::number(count))
-                    fail(QStringLiteral("%1: the counter reads %2, the text holds %3 characters").arg(side, caption).arg(count));
+                    fail(QStringLiteral("%1: the counter reads %2, the text holds %3 characters")
+                             .arg(side, caption)
+                             .arg(count));
                 const QColor c = label(i)->palette().color(QPalette::WindowText);
-                const QColor band = count < 500 ? QColor(255, 0, 0) : count <= 500 ? c : count <= 1000 ? QColor(128, 128, 0)
-                                  : count <= 2000 ? QColor(0, 0, 255) : count <= 3000 ? QColor(0, 128, 0) : c;
+                const QColor band = count < 500 ? QColor(255, 0, 0)
+                    : count <= 500              ? c
+                    : count <= 1000             ? QColor(128, 128, 0)
+                    : count <= 2000             ? QColor(0, 0, 255)
+                    : count <= 3000             ? QColor(0, 128, 0)
+                                                : c;
                 if (c != band)
-                    fail(QStringLiteral("%1: the counter's colour %2 is not the band's %3 for %4").arg(side, c.name(), band.name()).arg(count));
+                    fail(QStringLiteral("%1: the counter's colour %2 is not the band's %3 for %4")
+                             .arg(side, c.name(), band.name())
+                             .arg(count));
             }
             beforeText[i] = now;
             e = Expect{};
@@ -1198,7 +1253,8 @@ const std::vector<Exerciser::State::Kind>& Exerciser::State::kinds()
         {"click-right", 40, always, [](S& s) { s.clickPane(1); }},
         {"type", 120, always, [](S& s) { s.typeAction(); }},
         {"key", 80, always, [](S& s) { s.keyAction(); }},
-        {"clipboard", 10, always, [](S& s) {
+        {"clipboard", 10, always,
+         [](S& s) {
              if (s.chance(15)) {
                  auto* m = new QMimeData;
                  m->setData(QStringLiteral("application/x-no-text"), "\x01\x02");
@@ -1207,20 +1263,24 @@ const std::vector<Exerciser::State::Kind>& Exerciser::State::kinds()
                  QApplication::clipboard()->setText(s.foreignText());
              }
          }},
-        {"click-term", 6, always, [](S& s) {
+        {"click-term", 6, always,
+         [](S& s) {
              s.activate(Form1);
              QTest::mouseClick(control<QLineEdit>(Form1, "Edit1"), Qt::LeftButton);
          }},
-        {"buffer-left", 8, always, [](S& s) {
+        {"buffer-left", 8, always,
+         [](S& s) {
              s.expectClipboard = Form1->memo1()->text();
              QTest::mouseClick(control<QPushButton>(Form1, "BitBtn1"), Qt::LeftButton);
          }},
-        {"buffer-right", 8, always, [](S& s) {
+        {"buffer-right", 8, always,
+         [](S& s) {
              s.expectClipboard = Form1->memo2()->text();
              QTest::mouseClick(control<QPushButton>(Form1, "BitBtn2"), Qt::LeftButton);
          }},
         {"checker-list", 6, always, [](S& s) { s.checkerPick(); }},
-        {"synonymizer", 8, always, [](S&) { QTest::mouseClick(control<QPushButton>(Form1, "Button1"), Qt::LeftButton); }},
+        {"synonymizer", 8, always,
+         [](S&) { QTest::mouseClick(control<QPushButton>(Form1, "Button1"), Qt::LeftButton); }},
         {"menu-open", 10, always, [](S& s) { s.openAction(); }},
         {"menu-save", 10, always, [](S& s) { s.saveAction(); }},
         {"menu-undo", 16, always, [](S& s) { s.editCommand(control<QAction>(Form1, "N21")); }},
@@ -1240,29 +1300,47 @@ const std::vector<Exerciser::State::Kind>& Exerciser::State::kinds()
         {"wait", 6, always, [](S& s) { QTest::qWait(s.below(600)); }},
         {"close-window", 8, always, [](S& s) { s.closeWindow(); }},
         // The synonymizer window.
-        {"syn-target", 20, visible(form6), [](S& s) { s.typeIntoCombo(control<vb::CompletingComboBox>(Form6, "ComboBox1"), s.targetLetters()); }},
-        {"syn-pass", 20, visible(form6), [](S&) { QTest::mouseClick(control<QPushButton>(Form6, "Button1"), Qt::LeftButton); }},
-        {"syn-apply", 16, visible(form6), [](S& s) { s.writeBack(control<vb::CompletingComboBox>(Form6, "ComboBox1"), false, control<QPushButton>(Form6, "Button3"), control<vb::PaneEdit>(Form6, "Memo1")); }},
+        {"syn-target", 20, visible(form6),
+         [](S& s) { s.typeIntoCombo(control<vb::CompletingComboBox>(Form6, "ComboBox1"), s.targetLetters()); }},
+        {"syn-pass", 20, visible(form6),
+         [](S&) { QTest::mouseClick(control<QPushButton>(Form6, "Button1"), Qt::LeftButton); }},
+        {"syn-apply", 16, visible(form6),
+         [](S& s) {
+             s.writeBack(control<vb::CompletingComboBox>(Form6, "ComboBox1"), false,
+                         control<QPushButton>(Form6, "Button3"), control<vb::PaneEdit>(Form6, "Memo1"));
+         }},
         {"syn-type", 10, visible(form6), [](S& s) { s.typeIn(control<vb::PaneEdit>(Form6, "Memo1")); }},
-        {"syn-exit", 6, visible(form6), [](S&) { QTest::mouseClick(control<QPushButton>(Form6, "Button2"), Qt::LeftButton); }},
+        {"syn-exit", 6, visible(form6),
+         [](S&) { QTest::mouseClick(control<QPushButton>(Form6, "Button2"), Qt::LeftButton); }},
         // The spelling window and its dialog.
         {"spell-target", 20, visible(form7), [](S& s) { s.spellTarget(); }},
-        {"spell-walk", 20, visible(form7), [](S&) { QTest::mouseClick(control<QPushButton>(Form7, "Button1"), Qt::LeftButton); }},
+        {"spell-walk", 20, visible(form7),
+         [](S&) { QTest::mouseClick(control<QPushButton>(Form7, "Button1"), Qt::LeftButton); }},
         {"spell-thesaurus", 10, visible(form7), [](S& s) { s.spellThesaurus(); }},
-        {"spell-save", 14, visible(form7), [](S& s) { s.writeBack(control<vb::CompletingComboBox>(Form7, "ComboBox10"), true, control<QPushButton>(Form7, "Button3"), Form7->memo()); }},
+        {"spell-save", 14, visible(form7),
+         [](S& s) {
+             s.writeBack(control<vb::CompletingComboBox>(Form7, "ComboBox10"), true,
+                         control<QPushButton>(Form7, "Button3"), Form7->memo());
+         }},
         {"spell-type", 10, visible(form7), [](S& s) { s.typeIn(Form7->memo()); }},
         // Find and replace.
         {"find", 25, visible(find), [](S& s) { s.findAction(); }},
         {"replace", 25, visible(replace), [](S& s) { s.replaceAction(); }},
         // The rewrite meter.
-        {"meter-shingle", 8, visible(meter), [](S& s) {
+        {"meter-shingle", 8, visible(meter),
+         [](S& s) {
              s.activate(FormMeter);
              QTest::keyClick(control<QSpinBox>(FormMeter, "SpinShingle"), s.chance(50) ? Qt::Key_Up : Qt::Key_Down);
          }},
-        {"meter-highlight", 8, visible(meter), [](S&) { QTest::mouseClick(control<QCheckBox>(FormMeter, "CheckHighlight"), Qt::LeftButton, {}, QPoint(4, 4)); }},
+        {"meter-highlight", 8, visible(meter),
+         [](S&) {
+             QTest::mouseClick(control<QCheckBox>(FormMeter, "CheckHighlight"), Qt::LeftButton, {}, QPoint(4, 4));
+         }},
         // The update window's download (the check itself asks the website: left out).
-        {"update-download", 2, visible(form3), [](S&) { QTest::mouseClick(control<QPushButton>(Form3, "Button2"), Qt::LeftButton); }},
-        {"author-close", 2, visible(form4), [](S&) { QTest::mouseClick(control<QPushButton>(Form4, "Button1"), Qt::LeftButton); }},
+        {"update-download", 2, visible(form3),
+         [](S&) { QTest::mouseClick(control<QPushButton>(Form3, "Button2"), Qt::LeftButton); }},
+        {"author-close", 2, visible(form4),
+         [](S&) { QTest::mouseClick(control<QPushButton>(Form4, "Button1"), Qt::LeftButton); }},
     };
     return list;
 }

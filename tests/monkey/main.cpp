@@ -118,23 +118,38 @@ int main(int argc, char** argv)
     QCommandLineParser options;
     options.setApplicationDescription(QStringLiteral("Random user actions on the whole program."));
     options.addHelpOption();
-    const QCommandLineOption seedOption(QStringLiteral("seed"), QStringLiteral("Seed of the random actions (default: from the clock)."), QStringLiteral("N"));
-    const QCommandLineOption countOption(QStringLiteral("actions"), QStringLiteral("How many random actions (default 1000)."), QStringLiteral("N"), QStringLiteral("1000"));
-    const QCommandLineOption replayOption(QStringLiteral("replay"), QStringLiteral("Replay the actions of a file."), QStringLiteral("FILE"));
-    const QCommandLineOption shrinkOption(QStringLiteral("shrink"), QStringLiteral("On a failure, cut the actions down to a short list that still fails."));
-    const QCommandLineOption outOption(QStringLiteral("out"), QStringLiteral("Where the failing (or shrunk) list is written (default monkey-failure-SEED.txt)."), QStringLiteral("FILE"));
-    const QCommandLineOption limitOption(QStringLiteral("answer-limit-ms"), QStringLiteral("How long the event loop may stay without turning (default 2000)."), QStringLiteral("MS"), QStringLiteral("2000"));
-    const QCommandLineOption budgetOption(QStringLiteral("shrink-runs"), QStringLiteral("At most this many replays while shrinking (default 400)."), QStringLiteral("N"), QStringLiteral("400"));
+    const QCommandLineOption seedOption(QStringLiteral("seed"),
+                                        QStringLiteral("Seed of the random actions (default: from the clock)."),
+                                        QStringLiteral("N"));
+    const QCommandLineOption countOption(QStringLiteral("actions"),
+                                         QStringLiteral("How many random actions (default 1000)."), QStringLiteral("N"),
+                                         QStringLiteral("1000"));
+    const QCommandLineOption replayOption(QStringLiteral("replay"), QStringLiteral("Replay the actions of a file."),
+                                          QStringLiteral("FILE"));
+    const QCommandLineOption shrinkOption(
+        QStringLiteral("shrink"),
+        QStringLiteral("On a failure, cut the actions down to a short list that still fails."));
+    const QCommandLineOption outOption(
+        QStringLiteral("out"),
+        QStringLiteral("Where the failing (or shrunk) list is written (default monkey-failure-SEED.txt)."),
+        QStringLiteral("FILE"));
+    const QCommandLineOption limitOption(
+        QStringLiteral("answer-limit-ms"),
+        QStringLiteral("How long the event loop may stay without turning (default 2000)."), QStringLiteral("MS"),
+        QStringLiteral("2000"));
+    const QCommandLineOption budgetOption(QStringLiteral("shrink-runs"),
+                                          QStringLiteral("At most this many replays while shrinking (default 400)."),
+                                          QStringLiteral("N"), QStringLiteral("400"));
     const QCommandLineOption verboseOption(QStringLiteral("verbose"), QStringLiteral("Print each action as it runs."));
-    options.addOptions({seedOption, countOption, replayOption, shrinkOption, outOption, limitOption, budgetOption, verboseOption});
+    options.addOptions(
+        {seedOption, countOption, replayOption, shrinkOption, outOption, limitOption, budgetOption, verboseOption});
     options.process(app);
 
-    const std::uint64_t seed = options.isSet(seedOption)
-                                   ? options.value(seedOption).toULongLong()
-                                   : std::uint64_t(QDateTime::currentMSecsSinceEpoch());
+    const std::uint64_t seed = options.isSet(seedOption) ? options.value(seedOption).toULongLong()
+                                                         : std::uint64_t(QDateTime::currentMSecsSinceEpoch());
     const int count = options.value(countOption).toInt();
-    const QString tag = options.isSet(replayOption) ? QFileInfo(options.value(replayOption)).completeBaseName()
-                                                    : QString::number(seed);
+    const QString tag =
+        options.isSet(replayOption) ? QFileInfo(options.value(replayOption)).completeBaseName() : QString::number(seed);
     const QString out = QFileInfo(options.isSet(outOption) ? options.value(outOption)
                                                            : QStringLiteral("monkey-failure-%1.txt").arg(tag))
                             .absoluteFilePath();
@@ -179,7 +194,8 @@ int main(int argc, char** argv)
     if (options.isSet(shrinkOption)) {
         QStringList extra{QStringLiteral("--answer-limit-ms"), options.value(limitOption)};
         actions = shrink(QCoreApplication::applicationFilePath(), actions, extra, options.value(budgetOption).toInt());
-        header += QStringLiteral("\nShrunk from %1 actions%2.").arg(outcome.performed.size())
+        header += QStringLiteral("\nShrunk from %1 actions%2.")
+                      .arg(outcome.performed.size())
                       .arg(gSeedLine.isEmpty() ? QString() : QStringLiteral(" of seed %1").arg(seed));
     }
     vb::monkey::writeActions(out, actions, header);

@@ -76,7 +76,8 @@ TEST(RandomActions, AShortRunHoldsAndReplaysAsItRan)
 // An action list reads back as written, and a line that is no action is refused.
 TEST(ActionLines, ReadBackAsWrittenAndRefuseWhatIsNoAction)
 {
-    const std::vector<vb::monkey::Action> actions{{QStringLiteral("type"), 1}, {QStringLiteral("menu-undo"), 18446744073709551615ull}};
+    const std::vector<vb::monkey::Action> actions{{QStringLiteral("type"), 1},
+                                                  {QStringLiteral("menu-undo"), 18446744073709551615ull}};
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("a.txt"));
     vb::monkey::writeActions(path, actions, QStringLiteral("a header"));

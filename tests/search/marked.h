@@ -43,4 +43,3 @@ inline QString marked(const char* utf8)
 {
     return QString::fromUtf8(utf8);
 }
-

@@ -10,7 +10,6 @@
 
 #include <gtest/gtest.h>
 
-
 namespace {
 
 using namespace vb::search;
@@ -19,8 +18,8 @@ using namespace vb::search;
 // beyond the Basic Multilingual Plane), word and non-word neighbours, line breaks, and lone
 // halves of surrogate pairs.
 const QString kAlphabet[] = {
-    QStringLiteral("a"), QStringLiteral("A"), QStringLiteral("b"), QStringLiteral("ё"), QStringLiteral("Ё"),
-    QStringLiteral("_"), QStringLiteral(" "), QStringLiteral("\n"), QStringLiteral("-"), QStringLiteral("𐐀"),
+    QStringLiteral("a"), QStringLiteral("A"),    QStringLiteral("b"),    QStringLiteral("ё"), QStringLiteral("Ё"),
+    QStringLiteral("_"), QStringLiteral(" "),    QStringLiteral("\n"),   QStringLiteral("-"), QStringLiteral("𐐀"),
     QStringLiteral("𐐨"), QString(QChar(0xD801)), QString(QChar(0xDC00)),
 };
 
@@ -98,8 +97,9 @@ TEST(FastAgainstReference, RandomPressesLeaveThePanesAlike)
                 r.wholeWord = random.chance(30);
                 const ReplaceAction action = kind == 1 ? ReplaceAction::One : ReplaceAction::All;
                 log += QStringLiteral("\n%1 \"%2\" → \"%3\"%4%5")
-                           .arg(kind == 1 ? QStringLiteral("replace") : kind == 2 ? QStringLiteral("replace all")
-                                                                                  : QStringLiteral("find (replace dialog)"),
+                           .arg(kind == 1       ? QStringLiteral("replace")
+                                    : kind == 2 ? QStringLiteral("replace all")
+                                                : QStringLiteral("find (replace dialog)"),
                                 r.findText, r.replaceText, r.matchCase ? QStringLiteral(" case") : QString(),
                                 r.wholeWord ? QStringLiteral(" word") : QString());
                 if (kind == 3) {
@@ -129,14 +129,16 @@ TEST(FastAgainstReference, MatcherFindsWhatSearchingLowerCasedCopiesFinds)
         const QString p = copy(pattern);
         const qsizetype first = random.below(int(text.size()) + 1);
         const qsizetype from = first + random.below(int(text.size() - first) + 1);
-        SCOPED_TRACE(QStringLiteral("\"%1\" in \"%2\" from %3 (text from %4)").arg(pattern, text).arg(from).arg(first)
+        SCOPED_TRACE(QStringLiteral("\"%1\" in \"%2\" from %3 (text from %4)")
+                         .arg(pattern, text)
+                         .arg(from)
+                         .arg(first)
                          .toStdString());
         const qsizetype forward = p.isEmpty() ? -1 : copy(QStringView(text).sliced(first)).indexOf(p, from - first);
         ASSERT_EQ(m.indexIn(text, from, first), forward < 0 ? -1 : forward + first);
         const qsizetype end = random.below(int(text.size()) + 1);
-        const qsizetype backward = p.isEmpty() || end < p.size()
-            ? -1
-            : copy(QStringView(text).first(end)).lastIndexOf(p, end - p.size());
+        const qsizetype backward =
+            p.isEmpty() || end < p.size() ? -1 : copy(QStringView(text).first(end)).lastIndexOf(p, end - p.size());
         ASSERT_EQ(m.lastIndexIn(text, end), backward);
         const qsizetype at = random.below(int(text.size()) + 1);
         ASSERT_EQ(m.matchesAt(text, at),

@@ -47,10 +47,7 @@ protected:
         Form1->memo1()->setWholeText(left);
         Form1->memo2()->setWholeText(right);
     }
-    static QString selected(const vb::PaneEdit* pane)
-    {
-        return pane->text().mid(pane->selStart(), pane->selLength());
-    }
+    static QString selected(const vb::PaneEdit* pane) { return pane->text().mid(pane->selStart(), pane->selLength()); }
 };
 
 TEST_F(SearchWindows, FindNextRightAfterStartChangesNothing)
@@ -111,7 +108,8 @@ TEST_F(SearchWindows, FieldsHoldAtMost255CharactersTypedOrPasted)
     vb::FindDialog* f = openFind();
     vb::ReplaceDialog* r = openReplace();
     const QString longText(300, u'ж');
-    for (QLineEdit* field : {control<QLineEdit>(f, "editFind"), control<QLineEdit>(r, "editFind"), control<QLineEdit>(r, "editReplace")}) {
+    for (QLineEdit* field :
+         {control<QLineEdit>(f, "editFind"), control<QLineEdit>(r, "editFind"), control<QLineEdit>(r, "editReplace")}) {
         field->clear();
         typeText(field, longText);
         EXPECT_EQ(field->text(), QString(255, u'ж'));
@@ -131,8 +129,13 @@ TEST_F(SearchWindows, ButtonsThatNeedAFindTextAreUnavailableWhileItsFieldIsEmpty
         QList<QPushButton*> needText;
         QPushButton* cancel;
     } dialogs[] = {
-        {control<QLineEdit>(f, "editFind"), {control<QPushButton>(f, "buttonFindNext")}, control<QPushButton>(f, "buttonCancel")},
-        {control<QLineEdit>(r, "editFind"), {control<QPushButton>(r, "buttonFindNext"), control<QPushButton>(r, "buttonReplace"), control<QPushButton>(r, "buttonReplaceAll")}, control<QPushButton>(r, "buttonCancel")},
+        {control<QLineEdit>(f, "editFind"),
+         {control<QPushButton>(f, "buttonFindNext")},
+         control<QPushButton>(f, "buttonCancel")},
+        {control<QLineEdit>(r, "editFind"),
+         {control<QPushButton>(r, "buttonFindNext"), control<QPushButton>(r, "buttonReplace"),
+          control<QPushButton>(r, "buttonReplaceAll")},
+         control<QPushButton>(r, "buttonCancel")},
     };
     for (const auto& d : dialogs) {
         for (QPushButton* b : d.needText)
@@ -205,8 +208,8 @@ TEST_F(SearchWindows, OpeningTheDialogsLeavesTheMainWindowsControlsInsideItsWind
     ASSERT_TRUE(Form1->ReplaceDialog1()->isVisible());
     for (QWidget* w : Form1->findChildren<QWidget*>()) {
         if (!w->isWindow()) {
-            EXPECT_FALSE(w->testAttribute(Qt::WA_NativeWindow)) << w->metaObject()->className() << " "
-                                                                << w->objectName().toStdString();
+            EXPECT_FALSE(w->testAttribute(Qt::WA_NativeWindow))
+                << w->metaObject()->className() << " " << w->objectName().toStdString();
         }
     }
 }
@@ -288,7 +291,8 @@ TEST_F(SearchWindows, TheDialogsBoxesAndDirectionReachTheSearch)
         Form1->memo2()->setSelStart(0);
         setBox(control<QCheckBox>(f, "checkWholeWord"), c.wholeWord);
         setBox(control<QCheckBox>(f, "checkMatchCase"), c.matchCase);
-        QTest::mouseClick(c.up ? control<QRadioButton>(f, "radioUp") : control<QRadioButton>(f, "radioDown"), Qt::LeftButton, {}, QPoint(4, 10));
+        QTest::mouseClick(c.up ? control<QRadioButton>(f, "radioUp") : control<QRadioButton>(f, "radioDown"),
+                          Qt::LeftButton, {}, QPoint(4, 10));
         QTest::mouseClick(control<QPushButton>(f, "buttonFindNext"), Qt::LeftButton);
         EXPECT_EQ(Form1->memo1()->selStart(), c.foundAt < 0 ? c.caret : c.foundAt);
         EXPECT_EQ(selected(Form1->memo1()), c.foundAt < 0 ? QString() : c.text.mid(c.foundAt, 3));

@@ -29,7 +29,10 @@ struct RoundTrip {
     const char* sentence;
     Session session;
 };
-void PrintTo(const RoundTrip& row, std::ostream* os) { *os << row.sentence; }
+void PrintTo(const RoundTrip& row, std::ostream* os)
+{
+    *os << row.sentence;
+}
 
 class SessionRoundTrip : public ::testing::TestWithParam<RoundTrip> {};
 
@@ -43,42 +46,42 @@ const QString kNbsp = QStringLiteral("\u00A0");
 
 INSTANTIATE_TEST_SUITE_P(
     Sessions, SessionRoundTrip,
-    ::testing::Values(
-        RoundTrip{"two empty panes with nothing opened", Session{}},
-        RoundTrip{"Russian text with no-break spaces, empty lines and a final line break, caret inside",
-                  two({QStringLiteral("Привет,") + kNbsp + QStringLiteral("мир\n\nвторая строка\n"),
-                       QStringLiteral("/home/u/исходник.txt"), 3, 0, 0},
-                      {QStringLiteral("рерайт") + kNbsp, QString(), 7, 0, 12})},
-        RoundTrip{"CR, LF and CR LF kept as they are, a selection in each pane",
-                  two({QStringLiteral("a\r\nb\rc\nd"), QString(), 1, 4, 2},
-                      {QStringLiteral("\r\n\r\n"), QString(), 0, 4, 0})},
-        RoundTrip{"a text that looks like the format itself",
-                  two({QStringLiteral("\nend\nVerbalon session 1\nleft.bytes: 3\n"), QString(), 0, 0, 0},
-                      {QStringLiteral("end"), QString(), 0, 0, 0})},
-        RoundTrip{"file names with a backslash, a line break and a carriage return",
-                  two({QString(), QStringLiteral("C:\\texts\\a\nb\rc.txt"), 0, 0, 0},
-                      {QString(), QStringLiteral("\\n"), 0, 0, 0})},
-        RoundTrip{"characters beyond the basic plane and a NUL",
-                  two({QStringLiteral("😀 𝄞") + QChar(0) + QStringLiteral("x"), QString(), 0, 0, 0},
-                      {QStringLiteral("ё"), QString(), 1, 0, 0})}));
+    ::testing::Values(RoundTrip{"two empty panes with nothing opened", Session{}},
+                      RoundTrip{"Russian text with no-break spaces, empty lines and a final line break, caret inside",
+                                two({QStringLiteral("Привет,") + kNbsp + QStringLiteral("мир\n\nвторая строка\n"),
+                                     QStringLiteral("/home/u/исходник.txt"), 3, 0, 0},
+                                    {QStringLiteral("рерайт") + kNbsp, QString(), 7, 0, 12})},
+                      RoundTrip{"CR, LF and CR LF kept as they are, a selection in each pane",
+                                two({QStringLiteral("a\r\nb\rc\nd"), QString(), 1, 4, 2},
+                                    {QStringLiteral("\r\n\r\n"), QString(), 0, 4, 0})},
+                      RoundTrip{"a text that looks like the format itself",
+                                two({QStringLiteral("\nend\nVerbalon session 1\nleft.bytes: 3\n"), QString(), 0, 0, 0},
+                                    {QStringLiteral("end"), QString(), 0, 0, 0})},
+                      RoundTrip{"file names with a backslash, a line break and a carriage return",
+                                two({QString(), QStringLiteral("C:\\texts\\a\nb\rc.txt"), 0, 0, 0},
+                                    {QString(), QStringLiteral("\\n"), 0, 0, 0})},
+                      RoundTrip{"characters beyond the basic plane and a NUL",
+                                two({QStringLiteral("😀 𝄞") + QChar(0) + QStringLiteral("x"), QString(), 0, 0, 0},
+                                    {QStringLiteral("ё"), QString(), 1, 0, 0})}));
 
 TEST(SessionFile, IsReadableTextWithTheTextsAsTheirBytes)
 {
     const QByteArray bytes = encode(two({QStringLiteral("один\nдва"), QStringLiteral("/t/a.txt"), 2, 1, 5},
                                         {QStringLiteral("три"), QString(), 0, 0, 0}));
-    EXPECT_EQ(bytes, QByteArray("Verbalon session 1\n"
-                                "left.file: /t/a.txt\n"
-                                "left.selection: 2 1\n"
-                                "left.scroll: 5\n"
-                                "left.bytes: 15\n"
-                                "right.file: \n"
-                                "right.selection: 0 0\n"
-                                "right.scroll: 0\n"
-                                "right.bytes: 6\n"
-                                "\n"
-                                "один\nдва\n"
-                                "три\n"
-                                "end\n"));
+    EXPECT_EQ(bytes,
+              QByteArray("Verbalon session 1\n"
+                         "left.file: /t/a.txt\n"
+                         "left.selection: 2 1\n"
+                         "left.scroll: 5\n"
+                         "left.bytes: 15\n"
+                         "right.file: \n"
+                         "right.selection: 0 0\n"
+                         "right.scroll: 0\n"
+                         "right.bytes: 6\n"
+                         "\n"
+                         "один\nдва\n"
+                         "три\n"
+                         "end\n"));
 }
 
 struct Refused {
@@ -86,7 +89,10 @@ struct Refused {
     QByteArray bytes;
     const char* reasonContains;
 };
-void PrintTo(const Refused& row, std::ostream* os) { *os << row.sentence; }
+void PrintTo(const Refused& row, std::ostream* os)
+{
+    *os << row.sentence;
+}
 
 class SessionRefused : public ::testing::TestWithParam<Refused> {};
 
@@ -101,7 +107,8 @@ TEST_P(SessionRefused, WithAReason)
     }
 }
 
-const QByteArray kGood = encode(two({QStringLiteral("левый"), QString(), 0, 0, 0}, {QStringLiteral("правый"), QString(), 0, 0, 0}));
+const QByteArray kGood =
+    encode(two({QStringLiteral("левый"), QString(), 0, 0, 0}, {QStringLiteral("правый"), QString(), 0, 0, 0}));
 
 QByteArray replaced(const char* from, const char* to)
 {
@@ -118,14 +125,20 @@ INSTANTIATE_TEST_SUITE_P(
         Refused{"a file cut inside the right text is refused", kGood.left(kGood.size() - 8), "inside the right text"},
         Refused{"a file cut before its last line is refused", kGood.left(kGood.size() - 4), "ends before"},
         Refused{"a file without its final line break is refused", kGood.left(kGood.size() - 1), "ends before"},
-        Refused{"a byte count larger than the file is refused", replaced("left.bytes: 10", "left.bytes: 99999"), "left.bytes"},
-        Refused{"a byte count that is too small is refused", replaced("left.bytes: 10", "left.bytes: 9"), "left text is not UTF-8"},
-        Refused{"a negative selection is refused", replaced("left.selection: 0 0", "left.selection: -1 0"), "left.selection"},
-        Refused{"a selection without its length is refused", replaced("left.selection: 0 0", "left.selection: 0"), "selection"},
-        Refused{"a scroll position that is not a number is refused", replaced("right.scroll: 0", "right.scroll: x"), "right.scroll"},
+        Refused{"a byte count larger than the file is refused", replaced("left.bytes: 10", "left.bytes: 99999"),
+                "left.bytes"},
+        Refused{"a byte count that is too small is refused", replaced("left.bytes: 10", "left.bytes: 9"),
+                "left text is not UTF-8"},
+        Refused{"a negative selection is refused", replaced("left.selection: 0 0", "left.selection: -1 0"),
+                "left.selection"},
+        Refused{"a selection without its length is refused", replaced("left.selection: 0 0", "left.selection: 0"),
+                "selection"},
+        Refused{"a scroll position that is not a number is refused", replaced("right.scroll: 0", "right.scroll: x"),
+                "right.scroll"},
         Refused{"a missing key is refused", replaced("right.file: \n", ""), "right.file"},
         Refused{"anything after the end is refused", kGood + "more", "follows"},
-        Refused{"a text that is not UTF-8 is refused", replaced("левый", "\xff\xfe\xfd\xfc\xfb\xfa\xf9\xf8\xf7\xf6"), "left text is not UTF-8"},
+        Refused{"a text that is not UTF-8 is refused", replaced("левый", "\xff\xfe\xfd\xfc\xfb\xfa\xf9\xf8\xf7\xf6"),
+                "left text is not UTF-8"},
         Refused{"a bad escape in a file name is refused", replaced("left.file: ", "left.file: \\x"), "escape"}));
 
 TEST(SessionFile, SetAsideKeepsTheDamagedFileUnderAFreeName)

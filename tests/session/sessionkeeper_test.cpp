@@ -159,7 +159,8 @@ TEST_F(KeeperTest, TheWorkerLetsTheTextsGoBeforeItWrites)
     keeper->setDelays(0ms, 0ms);
     keeper->changed();
     ASSERT_TRUE(QTest::qWaitFor([&] { return snapshots > 0; }, 5000));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return panes.panes[0].text.isDetached() && panes.panes[1].text.isDetached(); }, 5000))
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return panes.panes[0].text.isDetached() && panes.panes[1].text.isDetached(); }, 5000))
         << "the worker held the texts";
     EXPECT_NE(kept(), panes) << "the write was over before it could be seen";
     keeper->waitIdle();

@@ -16,13 +16,13 @@ using SpellingWindow = SpellingWindowTest;
 
 bool allEnabled()
 {
-    return Form7->memo()->isEnabled() && control<QPushButton>(Form7, "Button1")->isEnabled() && control<QPushButton>(Form7, "Button2")->isEnabled()
-        && control<QPushButton>(Form7, "Button3")->isEnabled();
+    return Form7->memo()->isEnabled() && control<QPushButton>(Form7, "Button1")->isEnabled()
+        && control<QPushButton>(Form7, "Button2")->isEnabled() && control<QPushButton>(Form7, "Button3")->isEnabled();
 }
 bool allDisabled()
 {
-    return !Form7->memo()->isEnabled() && !control<QPushButton>(Form7, "Button1")->isEnabled() && !control<QPushButton>(Form7, "Button2")->isEnabled()
-        && !control<QPushButton>(Form7, "Button3")->isEnabled();
+    return !Form7->memo()->isEnabled() && !control<QPushButton>(Form7, "Button1")->isEnabled()
+        && !control<QPushButton>(Form7, "Button2")->isEnabled() && !control<QPushButton>(Form7, "Button3")->isEnabled();
 }
 
 TEST_F(SpellingWindow, StartsEmptyWithTheMemoAndTheButtonsDisabled)
@@ -36,11 +36,14 @@ TEST_F(SpellingWindow, StartsEmptyWithTheMemoAndTheButtonsDisabled)
     EXPECT_EQ(control<vb::CompletingComboBox>(Form7, "ComboBox10")->itemText(0), QStringLiteral("Левое окно"));
     EXPECT_EQ(control<vb::CompletingComboBox>(Form7, "ComboBox10")->itemText(1), QStringLiteral("Правое окно"));
     EXPECT_TRUE(control<QPushButton>(Form7, "Button3")->font().bold());
-    EXPECT_EQ(control<QPushButton>(Form7, "Button3")->palette().color(QPalette::Active, QPalette::ButtonText), QColor(0, 128, 0));
+    EXPECT_EQ(control<QPushButton>(Form7, "Button3")->palette().color(QPalette::Active, QPalette::ButtonText),
+              QColor(0, 128, 0));
     EXPECT_EQ(Form7->size(), QSize(521, 321));
     const std::pair<QWidget*, QRect> layout[] = {
-        {Form7->memo(), {8, 40, 505, 273}},       {control<QPushButton>(Form7, "Button1"), {208, 8, 81, 25}},
-        {control<QPushButton>(Form7, "Button2"), {296, 8, 75, 25}},     {control<vb::CompletingComboBox>(Form7, "ComboBox10"), {8, 10, 193, 21}},
+        {Form7->memo(), {8, 40, 505, 273}},
+        {control<QPushButton>(Form7, "Button1"), {208, 8, 81, 25}},
+        {control<QPushButton>(Form7, "Button2"), {296, 8, 75, 25}},
+        {control<vb::CompletingComboBox>(Form7, "ComboBox10"), {8, 10, 193, 21}},
         {control<QPushButton>(Form7, "Button3"), {376, 0, 137, 33}},
     };
     for (const auto& [w, r] : layout)
@@ -106,7 +109,7 @@ TEST_F(SpellingWindow, BackspaceLeavesNoItemPickedSoCompletingAgainCopiesAgain)
     Form1->memo2()->setWholeText(QStringLiteral("правый"));
     typeTarget(QStringLiteral("П"));
     Form7->memo()->setWholeText(QStringLiteral("правка"));
-    QTest::keyClick(control<vb::CompletingComboBox>(Form7, "ComboBox10"), Qt::Key_Backspace);   // the completed part goes
+    QTest::keyClick(control<vb::CompletingComboBox>(Form7, "ComboBox10"), Qt::Key_Backspace); // the completed part goes
     EXPECT_EQ(control<vb::CompletingComboBox>(Form7, "ComboBox10")->text(), QStringLiteral("П"));
     EXPECT_EQ(Form7->memo()->text(), QStringLiteral("правка"));
     typeText(control<vb::CompletingComboBox>(Form7, "ComboBox10"), QStringLiteral("р"));
@@ -134,7 +137,8 @@ TEST_F(SpellingWindow, PickingTheOtherItemDiscardsTheMemosEdits)
     Form1->memo1()->setWholeText(QStringLiteral("левый"));
     Form1->memo2()->setWholeText(QStringLiteral("правый"));
     control<vb::CompletingComboBox>(Form7, "ComboBox10")->setFocus();
-    QTest::keyClick(control<vb::CompletingComboBox>(Form7, "ComboBox10"), Qt::Key_Down);   // picks from the list with the arrow keys
+    QTest::keyClick(control<vb::CompletingComboBox>(Form7, "ComboBox10"),
+                    Qt::Key_Down); // picks from the list with the arrow keys
     EXPECT_EQ(control<vb::CompletingComboBox>(Form7, "ComboBox10")->text(), QStringLiteral("Левое окно"));
     EXPECT_EQ(Form7->memo()->text(), QStringLiteral("левый"));
     EXPECT_TRUE(allEnabled());
@@ -167,7 +171,7 @@ TEST_F(SpellingWindow, SavingSetsThePaneWholeItsCounterFollowsAndThereIsNothingT
     EXPECT_TRUE(Form7->isVisible());
     EXPECT_EQ(control<vb::FigureLabel>(Form1, "Label2")->text(), QStringLiteral("8"));
     Form1->memo2()->setFocus();
-    control<QAction>(Form1, "N21")->trigger();   // undo
+    control<QAction>(Form1, "N21")->trigger(); // undo
     EXPECT_EQ(Form1->memo2()->text(), QStringLiteral("стало\nтак"));
 }
 
@@ -192,13 +196,13 @@ TEST_F(SpellingWindow, ClosingHidesAndShowingAgainKeepsEverything)
 TEST_F(SpellingWindow, ThesaurusOffersTheSynonymsOfTheWordAtTheCaretAndPutsTheChosenOneInItsPlace)
 {
     checkInMemo(QStringLiteral("Большой Дом у реки"));
-    Form7->memo()->setSelStart(10);   // inside "Дом"
+    Form7->memo()->setSelStart(10); // inside "Дом"
     QTest::mouseClick(control<QPushButton>(Form7, "Button2"), Qt::LeftButton);
     QListWidget* list = Form7->synonymList();
     ASSERT_NE(list, nullptr);
     ASSERT_TRUE(list->isVisible());
     ASSERT_EQ(list->count(), 2);
-    EXPECT_EQ(list->item(0)->text(), QStringLiteral("Здание"));   // the word's capital kept
+    EXPECT_EQ(list->item(0)->text(), QStringLiteral("Здание")); // the word's capital kept
     EXPECT_EQ(list->item(1)->text(), QStringLiteral("Изба"));
     EXPECT_EQ(Form7->memo()->selStart(), 8);
     EXPECT_EQ(Form7->memo()->selLength(), 3);
@@ -227,7 +231,7 @@ TEST_F(SpellingWindow, ThesaurusClickOnASynonymPutsIt)
 {
     checkInMemo(QStringLiteral("мой дом."));
     Form7->memo()->setSelStart(4);
-    Form7->memo()->setSelLength(4);   // "дом." selected
+    Form7->memo()->setSelLength(4); // "дом." selected
     QTest::mouseClick(control<QPushButton>(Form7, "Button2"), Qt::LeftButton);
     QListWidget* list = Form7->synonymList();
     ASSERT_TRUE(list && list->isVisible());
@@ -258,7 +262,8 @@ TEST_F(SpellingWindow, ThesaurusListIsFoundUnderTheWindowByAReaderWhoseActionPut
     QAccessibleInterface* synonyms = window->child(int(readerChildren(window).indexOf(list)));
     EXPECT_EQ(synonyms->parent(), window);
     const QString item = QString::number(int(QAccessible::ListItem));
-    EXPECT_EQ(readerChildren(synonyms), (QStringList{item + QStringLiteral(" здание"), item + QStringLiteral(" изба")}));
+    EXPECT_EQ(readerChildren(synonyms),
+              (QStringList{item + QStringLiteral(" здание"), item + QStringLiteral(" изба")}));
     EXPECT_EQ(window->indexOfChild(synonyms), readerChildren(window).indexOf(list));
 
     QAccessibleActionInterface* actions = synonyms->child(1)->actionInterface();
@@ -273,7 +278,7 @@ TEST_F(SpellingWindow, ThesaurusListIsFoundUnderTheWindowByAReaderWhoseActionPut
 TEST_F(SpellingWindow, ThesaurusWithoutAWordOrSynonymsShowsNothing)
 {
     checkInMemo(QStringLiteral("кот  стол"));
-    for (qsizetype caret : {4, 7}) {   // between the spaces; in a word the thesaurus lacks
+    for (qsizetype caret : {4, 7}) { // between the spaces; in a word the thesaurus lacks
         Form7->memo()->setSelStart(caret);
         QTest::mouseClick(control<QPushButton>(Form7, "Button2"), Qt::LeftButton);
         EXPECT_TRUE(!Form7->synonymList() || !Form7->synonymList()->isVisible()) << caret;
@@ -287,10 +292,11 @@ TEST_F(SpellingWindow, ThesaurusNotInstalledIsAFailure)
     vb::spell::setThesaurusFolderForTesting(none.path());
     checkInMemo(QStringLiteral("дом"));
     QTest::mouseClick(control<QPushButton>(Form7, "Button2"), Qt::LeftButton);
-    EXPECT_EQ(failures, QStringList{QStringLiteral("No Russian thesaurus is installed: %1/th_ru_RU_v2.idx and "
-                                                   "%1/th_ru_RU_v2.dat are missing or cannot be read (Debian "
-                                                   "package mythes-ru)")
-                                        .arg(none.path())});
+    EXPECT_EQ(failures,
+              QStringList{QStringLiteral("No Russian thesaurus is installed: %1/th_ru_RU_v2.idx and "
+                                         "%1/th_ru_RU_v2.dat are missing or cannot be read (Debian "
+                                         "package mythes-ru)")
+                              .arg(none.path())});
     EXPECT_EQ(Form7->memo()->text(), QStringLiteral("дом"));
 }
 

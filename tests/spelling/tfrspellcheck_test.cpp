@@ -37,7 +37,8 @@ protected:
                     if (step < steps_.size()) {
                         steps_[step]();
                     } else {
-                        ADD_FAILURE() << "unexpected showing for " << control<QLineEdit>(frSpellCheck, "edNID")->text().toStdString();
+                        ADD_FAILURE() << "unexpected showing for "
+                                      << control<QLineEdit>(frSpellCheck, "edNID")->text().toStdString();
                         control<QPushButton>(frSpellCheck, "BitBtn3")->click();
                     }
                 },
@@ -62,7 +63,8 @@ QString shown()
         .arg(Form7->memo()->selStart())
         .arg(Form7->memo()->selLength())
         .arg(memo.mid(Form7->memo()->selStart(), Form7->memo()->selLength()), Form7->windowTitle(),
-             control<QLineEdit>(frSpellCheck, "edNID")->text(), items.join(u','), control<QLineEdit>(frSpellCheck, "edReplaceWith")->text());
+             control<QLineEdit>(frSpellCheck, "edNID")->text(), items.join(u','),
+             control<QLineEdit>(frSpellCheck, "edReplaceWith")->text());
 }
 
 class SpellingWalk : public SpellingWindowTest {
@@ -84,11 +86,11 @@ TEST_F(SpellingWalk, ReplacesGoesOnAndKeepsTheCaptionOfTheLastWord)
         [this] {
             seen.append(shown());
             EXPECT_EQ(QApplication::activeModalWidget(), frSpellCheck);
-            QTest::mouseClick(control<QPushButton>(frSpellCheck, "BitBtn1"), Qt::LeftButton);   // "Заменить"
+            QTest::mouseClick(control<QPushButton>(frSpellCheck, "BitBtn1"), Qt::LeftButton); // "Заменить"
             EXPECT_TRUE(frSpellCheck->isVisible());
             EXPECT_EQ(frSpellCheck->result(), TfrSpellCheck::None);
             seen.append(Form7->memo()->text());
-            QTest::mouseClick(control<QPushButton>(frSpellCheck, "BitBtn2"), Qt::LeftButton);   // "Далее..."
+            QTest::mouseClick(control<QPushButton>(frSpellCheck, "BitBtn2"), Qt::LeftButton); // "Далее..."
         },
         [this] {
             seen.append(shown());
@@ -99,11 +101,12 @@ TEST_F(SpellingWalk, ReplacesGoesOnAndKeepsTheCaptionOfTheLastWord)
         },
     });
     EXPECT_EQ(showings, 2u);
-    EXPECT_EQ(seen, (QStringList{
-                        QStringLiteral("0+6 «превет» caption «превет» word «превет» [привет] with «привет»"),
-                        QStringLiteral("привет мир\nwrold дела привет"),
-                        QStringLiteral("11+5 «wrold» caption «wrold» word «wrold» [world] with «world»"),
-                    }));
+    EXPECT_EQ(seen,
+              (QStringList{
+                  QStringLiteral("0+6 «превет» caption «превет» word «превет» [привет] with «привет»"),
+                  QStringLiteral("привет мир\nwrold дела привет"),
+                  QStringLiteral("11+5 «wrold» caption «wrold» word «wrold» [world] with «world»"),
+              }));
     EXPECT_EQ(frSpellCheck->result(), TfrSpellCheck::Cancel);
     EXPECT_EQ(Form7->memo()->text(), QStringLiteral("привет мир\nWorld! дела привет"));
     EXPECT_EQ(Form7->windowTitle(), QStringLiteral("привет"));
@@ -119,7 +122,7 @@ TEST_F(SpellingWalk, CancelStopsAtOnceAndPutsTheCaretBackAtTheStart)
     checkInMemo(QStringLiteral("дом превет wrold"));
     EXPECT_EQ(walk({[this] {
                   seen.append(shown());
-                  QTest::mouseClick(control<QPushButton>(frSpellCheck, "BitBtn3"), Qt::LeftButton);   // "Отмена"
+                  QTest::mouseClick(control<QPushButton>(frSpellCheck, "BitBtn3"), Qt::LeftButton); // "Отмена"
               }}),
               1u);
     EXPECT_EQ(seen, QStringList{QStringLiteral("4+6 «превет» caption «превет» word «превет» [привет] with «привет»")});
@@ -134,8 +137,9 @@ TEST_F(SpellingWalk, EscapeDoesNothingAndEnterPressesOnlyAFocusedButton)
 {
     checkInMemo(QStringLiteral("превет мир превет"));
     walk({[this] {
-        for (QWidget* w : std::initializer_list<QWidget*>{control<QLineEdit>(frSpellCheck, "edNID"), control<QLineEdit>(frSpellCheck, "edReplaceWith"),
-                                                          control<QListWidget>(frSpellCheck, "lbSuggestions"), frSpellCheck}) {
+        for (QWidget* w : std::initializer_list<QWidget*>{
+                 control<QLineEdit>(frSpellCheck, "edNID"), control<QLineEdit>(frSpellCheck, "edReplaceWith"),
+                 control<QListWidget>(frSpellCheck, "lbSuggestions"), frSpellCheck}) {
             w->setFocus();
             QTest::keyClick(w, Qt::Key_Escape);
             QTest::keyClick(w, Qt::Key_Return);
@@ -248,11 +252,12 @@ TEST_F(SpellingWalk, MissingDictionariesFailWithTheirNamesAndALaterWalkTriesAgai
     checkInMemo(QStringLiteral("превет мир"));
     Form7->memo()->setSelStart(3);
     EXPECT_EQ(walk({}), 0u);
-    EXPECT_EQ(failures, QStringList{QStringLiteral("No spelling dictionary could be loaded: %1/ru_RU.aff and "
-                                                   "%1/ru_RU.dic are missing (Debian package hunspell-ru); "
-                                                   "%1/en_US.aff and %1/en_US.dic are missing (Debian package "
-                                                   "hunspell-en-us)")
-                                        .arg(empty.path())});
+    EXPECT_EQ(failures,
+              QStringList{QStringLiteral("No spelling dictionary could be loaded: %1/ru_RU.aff and "
+                                         "%1/ru_RU.dic are missing (Debian package hunspell-ru); "
+                                         "%1/en_US.aff and %1/en_US.dic are missing (Debian package "
+                                         "hunspell-en-us)")
+                              .arg(empty.path())});
     EXPECT_EQ(Form7->memo()->selStart(), 3);
     EXPECT_EQ(Form7->windowTitle(), QStringLiteral("Орфография"));
 

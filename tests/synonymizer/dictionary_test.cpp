@@ -11,11 +11,11 @@
 #include <cctype>
 #include <random>
 
+using vb::syn::DictionaryWords;
 using vb::syn::parseSynonymTable;
+using vb::syn::readDictionaryWords;
 using vb::syn::readLines;
 using vb::syn::splitDictionaryLine;
-using vb::syn::DictionaryWords;
-using vb::syn::readDictionaryWords;
 using vb::syn::SynonymTable;
 
 namespace {
@@ -30,38 +30,24 @@ class SynonymizerSplit : public ::testing::TestWithParam<SplitCase> {};
 TEST_P(SynonymizerSplit, LineGivesTheseWords)
 {
     const SplitCase& c = GetParam();
-    EXPECT_EQ(splitDictionaryLine(QString::fromUtf16(c.line)), c.words)
-        << QString::fromUtf16(c.line).toStdString();
+    EXPECT_EQ(splitDictionaryLine(QString::fromUtf16(c.line)), c.words) << QString::fromUtf16(c.line).toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Examples, SynonymizerSplit,
-    ::testing::Values(
-        SplitCase{u"big|large|huge", {"big", "large", "huge"}},
-        SplitCase{u"big||large", {"big", "large"}},
-        SplitCase{u"big|||large", {"big", "", "large"}},
-        SplitCase{u"big||||large", {"big", "", "large"}},
-        SplitCase{u"big|||||large", {"big", "", "", "large"}},
-        SplitCase{u"a|bc|d", {"a", "bc", "d"}},
-        SplitCase{u"|big|large", {"big", "large"}},
-        SplitCase{u"||big|large", {"", "big", "large"}},
-        SplitCase{u"|||big|large", {"", "big", "large"}},
-        SplitCase{u"||||big", {"", "", "big"}},
-        SplitCase{u"big|large|", {"big", "large"}},
-        SplitCase{u"big|large|||", {"big", "large"}},
-        SplitCase{u"", {}},
-        SplitCase{u"|", {}},
-        SplitCase{u"|||", {}},
-        SplitCase{u"'a|b'|c", {"'ab'", "c"}},
-        SplitCase{u"\"a|b\"|c", {"\"ab\"", "c"}},
-        SplitCase{u"'a\"|b'|c", {"'a\"b'", "c"}},
-        SplitCase{u"don't|do not", {"don'tdo not"}},
-        SplitCase{u"x| y |z", {"x", " y ", "z"}},
-        SplitCase{u"big|large ", {"big", "large "}},
-        SplitCase{u"big|big|large", {"big", "big", "large"}},
-        SplitCase{u"«a|b»", {"«a", "b»"}},
-        SplitCase{u"solo", {"solo"}},
-        SplitCase{u" слово | синоним ", {" слово ", " синоним "}}));
+    ::testing::Values(SplitCase{u"big|large|huge", {"big", "large", "huge"}},
+                      SplitCase{u"big||large", {"big", "large"}}, SplitCase{u"big|||large", {"big", "", "large"}},
+                      SplitCase{u"big||||large", {"big", "", "large"}},
+                      SplitCase{u"big|||||large", {"big", "", "", "large"}}, SplitCase{u"a|bc|d", {"a", "bc", "d"}},
+                      SplitCase{u"|big|large", {"big", "large"}}, SplitCase{u"||big|large", {"", "big", "large"}},
+                      SplitCase{u"|||big|large", {"", "big", "large"}}, SplitCase{u"||||big", {"", "", "big"}},
+                      SplitCase{u"big|large|", {"big", "large"}}, SplitCase{u"big|large|||", {"big", "large"}},
+                      SplitCase{u"", {}}, SplitCase{u"|", {}}, SplitCase{u"|||", {}},
+                      SplitCase{u"'a|b'|c", {"'ab'", "c"}}, SplitCase{u"\"a|b\"|c", {"\"ab\"", "c"}},
+                      SplitCase{u"'a\"|b'|c", {"'a\"b'", "c"}}, SplitCase{u"don't|do not", {"don'tdo not"}},
+                      SplitCase{u"x| y |z", {"x", " y ", "z"}}, SplitCase{u"big|large ", {"big", "large "}},
+                      SplitCase{u"big|big|large", {"big", "big", "large"}}, SplitCase{u"«a|b»", {"«a", "b»"}},
+                      SplitCase{u"solo", {"solo"}}, SplitCase{u" слово | синоним ", {" слово ", " синоним "}}));
 
 struct ReaderCase {
     const char* name;
@@ -78,18 +64,17 @@ TEST_P(SynonymizerLineReader, TextGivesTheseLines)
 
 INSTANTIATE_TEST_SUITE_P(
     Rules, SynonymizerLineReader,
-    ::testing::Values(
-        ReaderCase{"EmptyTextHasNoLines", "", {}},
-        ReaderCase{"LastLineNeedsNoEnd", "a\r\nb", {"a", "b"}},
-        ReaderCase{"FinalLineEndStartsNoLine", "a\r\nb\r\n", {"a", "b"}},
-        ReaderCase{"TwoFinalLineEndsGiveAnEmptyLine", "a\r\n\r\n", {"a", ""}},
-        ReaderCase{"BareLfEndsALine", "a\nb\n", {"a", "b"}},
-        ReaderCase{"LoneCrIsDropped", "big|large\rfast|quick", {"big|largefast|quick"}},
-        ReaderCase{"CrBeforeCrLfIsDropped", "a\r\r\nb", {"a", "b"}},
-        ReaderCase{"CtrlZAtLineStartEndsTheText", QString("a\r\n") + QChar(26) + "b\r\nc", {"a"}},
-        ReaderCase{"CtrlZInsideALineEndsThatLine", QString("ab") + QChar(26) + "cd\r\ne", {"ab", "e"}},
-        ReaderCase{"OnlyLineEnd", "\r\n", {""}},
-        ReaderCase{"NulIsAnOrdinaryCharacter", QString("a") + QChar(0) + "b", {QString("a") + QChar(0) + "b"}}),
+    ::testing::Values(ReaderCase{"EmptyTextHasNoLines", "", {}}, ReaderCase{"LastLineNeedsNoEnd", "a\r\nb", {"a", "b"}},
+                      ReaderCase{"FinalLineEndStartsNoLine", "a\r\nb\r\n", {"a", "b"}},
+                      ReaderCase{"TwoFinalLineEndsGiveAnEmptyLine", "a\r\n\r\n", {"a", ""}},
+                      ReaderCase{"BareLfEndsALine", "a\nb\n", {"a", "b"}},
+                      ReaderCase{"LoneCrIsDropped", "big|large\rfast|quick", {"big|largefast|quick"}},
+                      ReaderCase{"CrBeforeCrLfIsDropped", "a\r\r\nb", {"a", "b"}},
+                      ReaderCase{"CtrlZAtLineStartEndsTheText", QString("a\r\n") + QChar(26) + "b\r\nc", {"a"}},
+                      ReaderCase{"CtrlZInsideALineEndsThatLine", QString("ab") + QChar(26) + "cd\r\ne", {"ab", "e"}},
+                      ReaderCase{"OnlyLineEnd", "\r\n", {""}},
+                      ReaderCase{
+                          "NulIsAnOrdinaryCharacter", QString("a") + QChar(0) + "b", {QString("a") + QChar(0) + "b"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SynonymizerTable, OneGroupPerLineEmptyLinesIncluded)
@@ -124,7 +109,8 @@ SynonymTable tableOf(const DictionaryWords& d)
         QStringList& group = table.emplace_back();
         for (std::uint32_t p = d.groupStart[g]; p < d.groupStart[g + 1]; ++p) {
             const std::u16string_view w = d.word(p);
-            group.append(QString(reinterpret_cast<const QChar*>(w.data()), qsizetype(w.size()))); // fromUtf16 would drop a U+FEFF at the start
+            group.append(QString(reinterpret_cast<const QChar*>(w.data()),
+                                 qsizetype(w.size()))); // fromUtf16 would drop a U+FEFF at the start
         }
     }
     return table;
@@ -152,23 +138,37 @@ TEST_P(SynonymizerDictionaryBytes, ReadInOnePassAsThePlainFormReadsIt)
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, SynonymizerDictionaryBytes,
-    ::testing::Values(
-        BytesCase{"Utf8WithCrLf", "big|large|huge\r\nfast|quick\r\n"},
-        BytesCase{"Utf8Cyrillic", " \xD0\xB4\xD0\xBE\xD0\xBC | \xD0\xB7\xD0\xB4\xD0\xB0\xD0\xBD\xD0\xB8\xD0\xB5 \r\n"},
-        BytesCase{"Utf8ByteOrderMark", "\xEF\xBB\xBF\xEF\xBB\xBF" "a|b\r\n"},
-        BytesCase{"Utf8MarkThenInvalidBytes", "\xEF\xBB\xBF\xE4|b\r\n"},
-        BytesCase{"Windows1251", "\xE4\xEE\xEC|\xE7\xE4\xE0\xED\xE8\xE5\r\n"},
-        BytesCase{"Utf16Le", QByteArray("\xFF\xFE" "a\0|\0b\0\r\0\n\0\x34\x04|\0", 16)},
-        BytesCase{"Utf16BeWithALoneSurrogate", QByteArray("\xFE\xFF\0a\0|\xD8\x01\0\n", 10)},
-        BytesCase{"Utf16LeWithANul", QByteArray("\xFF\xFE" "a\0|\0\0\0b\0\n\0x\0|\0y\0", 18)},
-        BytesCase{"LoneCrInsideAWord", "bi\rg|large\r\r\nfast|quick\r"},
-        BytesCase{"QuotedSeparatorsAndALoneCr", "'a|\rb'|c\r\n\"x|y\"|z|"},
-        BytesCase{"CtrlZInsideALineAndAtTheStartOfOne", "a|b\x1A|c\r\nd|e\r\n\x1A" "f|g"},
-        BytesCase{"NulEndsTheWordsOfItsLine", QByteArray("a|b\0|c\r\nd|e", 12)},
-        BytesCase{"SeparatorRunsAndEmptyLines", "||a|||b||||\r\n\r\n|||\n\n"},
-        BytesCase{"ZeroWidthNoBreakSpaceAfterALoneCr", "\r\xEF\xBB\xBF" "a|b\r\n"},
-        BytesCase{"ZeroWidthNoBreakSpaceAfterALineEnd", "a|b\n\xEF\xBB\xBF" "c|d\r\n"},
-        BytesCase{"EmptyFile", ""}),
+    ::testing::Values(BytesCase{"Utf8WithCrLf", "big|large|huge\r\nfast|quick\r\n"},
+                      BytesCase{"Utf8Cyrillic",
+                                " \xD0\xB4\xD0\xBE\xD0\xBC | \xD0\xB7\xD0\xB4\xD0\xB0\xD0\xBD\xD0\xB8\xD0\xB5 \r\n"},
+                      BytesCase{"Utf8ByteOrderMark",
+                                "\xEF\xBB\xBF\xEF\xBB\xBF"
+                                "a|b\r\n"},
+                      BytesCase{"Utf8MarkThenInvalidBytes", "\xEF\xBB\xBF\xE4|b\r\n"},
+                      BytesCase{"Windows1251", "\xE4\xEE\xEC|\xE7\xE4\xE0\xED\xE8\xE5\r\n"},
+                      BytesCase{"Utf16Le",
+                                QByteArray("\xFF\xFE"
+                                           "a\0|\0b\0\r\0\n\0\x34\x04|\0",
+                                           16)},
+                      BytesCase{"Utf16BeWithALoneSurrogate", QByteArray("\xFE\xFF\0a\0|\xD8\x01\0\n", 10)},
+                      BytesCase{"Utf16LeWithANul",
+                                QByteArray("\xFF\xFE"
+                                           "a\0|\0\0\0b\0\n\0x\0|\0y\0",
+                                           18)},
+                      BytesCase{"LoneCrInsideAWord", "bi\rg|large\r\r\nfast|quick\r"},
+                      BytesCase{"QuotedSeparatorsAndALoneCr", "'a|\rb'|c\r\n\"x|y\"|z|"},
+                      BytesCase{"CtrlZInsideALineAndAtTheStartOfOne",
+                                "a|b\x1A|c\r\nd|e\r\n\x1A"
+                                "f|g"},
+                      BytesCase{"NulEndsTheWordsOfItsLine", QByteArray("a|b\0|c\r\nd|e", 12)},
+                      BytesCase{"SeparatorRunsAndEmptyLines", "||a|||b||||\r\n\r\n|||\n\n"},
+                      BytesCase{"ZeroWidthNoBreakSpaceAfterALoneCr",
+                                "\r\xEF\xBB\xBF"
+                                "a|b\r\n"},
+                      BytesCase{"ZeroWidthNoBreakSpaceAfterALineEnd",
+                                "a|b\n\xEF\xBB\xBF"
+                                "c|d\r\n"},
+                      BytesCase{"EmptyFile", ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Random bytes of the kinds that matter to the reading: line ends, Ctrl-Z, NUL, separators,
@@ -176,8 +176,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(SynonymizerDictionaryBytesRandomized, ReadInOnePassAsThePlainFormReadsIt)
 {
     // The last two are not UTF-8: one round in three may hold them.
-    static const char* const kPieces[] = {"a", "b", " ", "|", "|", "\"", "'", "\r", "\n", "\r\n", "\x1A",
-                                          "\xD0\xB4", "\xD0\xBE", "\xF0\x9F\x98\x80", "\xD0", "\xFF"};
+    static const char* const kPieces[] = {"a",    "b",   " ",    "|",    "|",        "\"",       "'",
+                                          "\r",   "\n",  "\r\n", "\x1A", "\xD0\xB4", "\xD0\xBE", "\xF0\x9F\x98\x80",
+                                          "\xD0", "\xFF"};
     static const char* const kStarts[] = {"", "", "", "\xEF\xBB\xBF", "\xFF\xFE", "\xFE\xFF"};
     std::mt19937 rng(20261218);
     for (int round = 0; round < 20000; ++round) {
@@ -199,9 +200,9 @@ TEST(SynonymizerDictionaryBytesRandomized, ReadInOnePassAsThePlainFormReadsIt)
 // plain form reads them. Each row reads "a large dictionary <what>".
 struct LargeCase {
     const char* what;
-    const char* atTheSplit;    // put right after the LF where the second part starts
-    const char* inFirstHalf;   // put after a LF early in the first half
-    const char* atTheEnd;      // the file's last bytes
+    const char* atTheSplit;  // put right after the LF where the second part starts
+    const char* inFirstHalf; // put after a LF early in the first half
+    const char* atTheEnd;    // the file's last bytes
     const char* atTheStart = "";
 };
 
@@ -211,8 +212,9 @@ class SynonymizerLargeDictionaryBytes : public ::testing::TestWithParam<LargeCas
 // separators, quotes, line ends of every kind and NULs; no Ctrl-Z and nothing but UTF-8.
 QByteArray randomLines(std::mt19937& rng, qsizetype bytes)
 {
-    static const char* const kPieces[] = {"a", "b", " ", "|", "|", "\"", "'", "\r", "\n", "\r\n",
-                                          "\xD0\xB4", "\xD0\xBE", "\xF0\x9F\x98\x80", "\xEF\xBB\xBF"};
+    static const char* const kPieces[] = {
+        "a",           "b", " ", "|", "|", "\"", "'", "\r", "\n", "\r\n", "\xD0\xB4", "\xD0\xBE", "\xF0\x9F\x98\x80",
+        "\xEF\xBB\xBF"};
     QByteArray out;
     while (out.size() < bytes)
         out += rng() % 200 == 0 ? QByteArray(1, '\0') : QByteArray(kPieces[rng() % std::size(kPieces)]);
@@ -225,7 +227,8 @@ TEST_P(SynonymizerLargeDictionaryBytes, ReadInTwoPartsAsThePlainFormReadsIt)
     std::mt19937 rng(7);
     // The first half ends in a long line without a line end, so that the middle of the bytes
     // and that of the decoded text both fall inside it, and the split is after its LF.
-    QByteArray bytes = c.atTheStart + randomLines(rng, 100 * 1000) + '\n' + c.inFirstHalf + randomLines(rng, 600 * 1000) + '\n';
+    QByteArray bytes =
+        c.atTheStart + randomLines(rng, 100 * 1000) + '\n' + c.inFirstHalf + randomLines(rng, 600 * 1000) + '\n';
     for (int i = 0; i < 30 * 1000; ++i)
         bytes += "w|x ";
     bytes += '\n';
@@ -239,15 +242,19 @@ TEST_P(SynonymizerLargeDictionaryBytes, ReadInTwoPartsAsThePlainFormReadsIt)
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, SynonymizerLargeDictionaryBytes,
-    ::testing::Values(
-        LargeCase{"of plain lines", "big|large\r\n", "", ""},
-        LargeCase{"whose second part starts with U+FEFF", "\xEF\xBB\xBF|a|b\n", "", ""},
-        LargeCase{"whose second part starts with a Ctrl-Z, which ends the text", "\x1A|a\n", "", ""},
-        LargeCase{"with a Ctrl-Z at the start of a line in the first half", "", "\x1A|b\n", ""},
-        LargeCase{"with a Ctrl-Z inside its last line", "", "", "a|b\x1A" "c|d"},
-        LargeCase{"whose second part starts inside a quote left open", "'a|b\r\n|c'|d\n", "", ""},
-        LargeCase{"whose last bytes are not UTF-8", "", "", "\xD0"},
-        LargeCase{"marked as UTF-8, its second part starting with U+FEFF", "\xEF\xBB\xBF" "a|b\n", "", "", "\xEF\xBB\xBF"}),
+    ::testing::Values(LargeCase{"of plain lines", "big|large\r\n", "", ""},
+                      LargeCase{"whose second part starts with U+FEFF", "\xEF\xBB\xBF|a|b\n", "", ""},
+                      LargeCase{"whose second part starts with a Ctrl-Z, which ends the text", "\x1A|a\n", "", ""},
+                      LargeCase{"with a Ctrl-Z at the start of a line in the first half", "", "\x1A|b\n", ""},
+                      LargeCase{"with a Ctrl-Z inside its last line", "", "",
+                                "a|b\x1A"
+                                "c|d"},
+                      LargeCase{"whose second part starts inside a quote left open", "'a|b\r\n|c'|d\n", "", ""},
+                      LargeCase{"whose last bytes are not UTF-8", "", "", "\xD0"},
+                      LargeCase{"marked as UTF-8, its second part starting with U+FEFF",
+                                "\xEF\xBB\xBF"
+                                "a|b\n",
+                                "", "", "\xEF\xBB\xBF"}),
     [](const auto& info) {
         std::string name;
         for (const char* c = info.param.what; *c; ++c)

@@ -88,8 +88,8 @@ TEST_F(SynonymizerDictionaryCache, TheSameBytesGiveTheSameTableObject)
 struct Change {
     const char* what;
     std::function<void(QByteArray&)> apply;
-    qsizetype line;       // a line whose first word is now rewritten otherwise, or -1
-    const char* newWord;  // what it becomes
+    qsizetype line;      // a line whose first word is now rewritten otherwise, or -1
+    const char* newWord; // what it becomes
 };
 
 class SynonymizerDictionaryChange : public SynonymizerDictionaryCache, public ::testing::WithParamInterface<Change> {};
@@ -104,13 +104,14 @@ void replaceIn(QByteArray& bytes, qsizetype line, char c)
 
 const Change kChanges[] = {
     {"one byte of the first line", [](QByteArray& b) { replaceIn(b, 0, 'q'); }, 0, "q0000000"},
-    {"one byte of the line across the first block's end",
-     [](QByteArray& b) { replaceIn(b, kLineAtBlockEnd, 'q'); }, kLineAtBlockEnd, "q0058254"},
+    {"one byte of the line across the first block's end", [](QByteArray& b) { replaceIn(b, kLineAtBlockEnd, 'q'); },
+     kLineAtBlockEnd, "q0058254"},
     {"one byte of the last line", [](QByteArray& b) { replaceIn(b, kLines - 1, 'q'); }, kLines - 1, "q0145634"},
     {"a line more at the end", [](QByteArray& b) { b += "w9999999|y\n"; }, 9999999, "y"},
     {"the last byte gone", [](QByteArray& b) { b.chop(1); }, -1, ""},
     {"a byte more at the end", [](QByteArray& b) { b += '\n'; }, -1, ""},
-    {"all but the first block gone", [](QByteArray& b) { b.truncate(DictionaryCache::kBlockBytes); }, kLines - 1, "w0145634"},
+    {"all but the first block gone", [](QByteArray& b) { b.truncate(DictionaryCache::kBlockBytes); }, kLines - 1,
+     "w0145634"},
 };
 
 TEST_P(SynonymizerDictionaryChange, GivesANewTableOfTheNewBytes)
@@ -134,13 +135,12 @@ TEST_P(SynonymizerDictionaryChange, GivesANewTableOfTheNewBytes)
     EXPECT_EQ(cache.table(after), changed);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, SynonymizerDictionaryChange, ::testing::ValuesIn(kChanges),
-                         [](const auto& info) {
-                             std::string name;
-                             for (const char* c = info.param.what; *c; ++c)
-                                 name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Rows, SynonymizerDictionaryChange, ::testing::ValuesIn(kChanges), [](const auto& info) {
+    std::string name;
+    for (const char* c = info.param.what; *c; ++c)
+        name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+    return name;
+});
 
 TEST_F(SynonymizerDictionaryCache, AFailingReadIsAFailureAndKeepsTheTable)
 {

@@ -19,8 +19,9 @@ using namespace vb::syn;
 
 // The small thesaurus: each entry's word and synonyms.
 const std::vector<ThesaurusEntry> kThesaurus{
-    {QStringLiteral("дом"), {QStringLiteral("здание"), QStringLiteral("строение"), QStringLiteral("жилое помещение"),
-                             QStringLiteral("домашний"), QStringLiteral("люди")}},
+    {QStringLiteral("дом"),
+     {QStringLiteral("здание"), QStringLiteral("строение"), QStringLiteral("жилое помещение"),
+      QStringLiteral("домашний"), QStringLiteral("люди")}},
     {QStringLiteral("красивый"), {QStringLiteral("прекрасный"), QStringLiteral("пригожий")}},
     {QStringLiteral("бежать"), {QStringLiteral("мчаться"), QStringLiteral("нестись"), QStringLiteral("побежать")}},
     {QStringLiteral("стать"), {QStringLiteral("сделаться")}},
@@ -81,18 +82,19 @@ TEST_F(FormsDictionary, HasALineForEachFormWithTheSameFormOfTheSynonyms)
         {"the dictionary-form line keeps a phrase and leaves out another part of speech (an adjective "
          "for a noun) and another word's form (\"люди\" of \"человек\")",
          "дом", " дом | здание | строение | жилое помещение "},
-        {"a noun's form takes the synonyms' same case and number, and leaves the phrase out",
-         "домами", " домами | зданиями | строениями "},
-        {"a form of several readings takes a synonym whose form is the same in all of them",
-         "дома", " дома | здания | строения "},
-        {"an adjective's form takes the synonyms' same case, number and gender",
-         "красивого", " красивого | прекрасного | пригожего "},
+        {"a noun's form takes the synonyms' same case and number, and leaves the phrase out", "домами",
+         " домами | зданиями | строениями "},
+        {"a form of several readings takes a synonym whose form is the same in all of them", "дома",
+         " дома | здания | строения "},
+        {"an adjective's form takes the synonyms' same case, number and gender", "красивого",
+         " красивого | прекрасного | пригожего "},
         {"a verb's form takes the same tense, number and gender, without the verb of the other aspect, "
          "and spelled with \"е\" as the thesaurus spells the synonym",
          "бежал", " бежал | мчался | несся "},
-        {"the dictionary-form line keeps the verb of the other aspect", "бежать", " бежать | мчаться | нестись | побежать "},
-        {"a line starts capitalised too, with its synonyms capitalised alike",
-         "Красивого", " Красивого | Прекрасного | Пригожего "},
+        {"the dictionary-form line keeps the verb of the other aspect", "бежать",
+         " бежать | мчаться | нестись | побежать "},
+        {"a line starts capitalised too, with its synonyms capitalised alike", "Красивого",
+         " Красивого | Прекрасного | Пригожего "},
         {"a form that is also another word's has no line (\"стали\": \"стать\", \"сталь\")", "стали", ""},
         {"a form whose readings would take different forms of the synonym has no line "
          "(\"времени\": \"поры\", \"поре\")",
@@ -133,7 +135,8 @@ TEST_F(FormsDictionary, IsADictionaryInTheUsualFormat)
         ASSERT_GE(group.size(), 2);
         EXPECT_EQ(QSet<QString>(group.begin(), group.end()).size(), group.size()) << group.join(u'|').toStdString();
         for (const QString& word : group)
-            EXPECT_TRUE(word.size() > 2 && word.startsWith(u' ') && word.endsWith(u' ') && word.trimmed() == word.mid(1, word.size() - 2))
+            EXPECT_TRUE(word.size() > 2 && word.startsWith(u' ') && word.endsWith(u' ')
+                        && word.trimmed() == word.mid(1, word.size() - 2))
                 << word.toStdString();
         capitalised += group.first().at(1).isUpper();
     }

@@ -47,7 +47,8 @@ TEST_F(SynonymizerWindow, ShowsTheDictionaryAndStartsWithBothActionButtonsDisabl
     EXPECT_TRUE(control<QPushButton>(Form6, "Button2")->isEnabled());
     EXPECT_EQ(control<vb::CompletingComboBox>(Form6, "ComboBox1")->text(), QString());
     EXPECT_EQ(control<QPushButton>(Form6, "Button2")->palette().color(QPalette::ButtonText), QColor(255, 0, 0));
-    EXPECT_EQ(control<QPushButton>(Form6, "Button3")->palette().color(QPalette::Active, QPalette::ButtonText), QColor(0, 128, 0));
+    EXPECT_EQ(control<QPushButton>(Form6, "Button3")->palette().color(QPalette::Active, QPalette::ButtonText),
+              QColor(0, 128, 0));
     EXPECT_TRUE(failures.isEmpty());
 }
 
@@ -60,9 +61,9 @@ TEST_F(SynonymizerWindow, TheWorkedExampleGivesItsResultAndScratchFilesByteForBy
     QTest::mouseClick(control<QPushButton>(Form6, "Button1"), Qt::LeftButton);
     EXPECT_TRUE(failures.isEmpty()) << failures.join(u'|').toStdString();
     EXPECT_EQ(fileBytes("data/PrayIn.txt"), QByteArray("a big house was built fast\r\nbig big fast"));
-    EXPECT_EQ(fileBytes("data/PrayOut.txt"),
-              QByteArray("a large house was built quick\r\nlarge big quick\r\n"));
-    EXPECT_EQ(control<vb::PaneEdit>(Form6, "Memo1")->text(), QStringLiteral("a large house was built quick\nlarge big quick\n"));
+    EXPECT_EQ(fileBytes("data/PrayOut.txt"), QByteArray("a large house was built quick\r\nlarge big quick\r\n"));
+    EXPECT_EQ(control<vb::PaneEdit>(Form6, "Memo1")->text(),
+              QStringLiteral("a large house was built quick\nlarge big quick\n"));
     EXPECT_EQ(Form1->memo1()->text(), QStringLiteral("a big house was built fast\nbig big fast"));
     EXPECT_EQ(vb::syn::programGenerator().state(), 1828254910u);
 
@@ -86,9 +87,9 @@ TEST_F(SynonymizerWindow, ApplyReplacesOnlyTheChosenPaneWithTheEditedResult)
     QTest::mouseClick(control<QPushButton>(Form6, "Button3"), Qt::LeftButton);
     EXPECT_EQ(Form1->memo2()->text(), QStringLiteral("left large\nещё"));
     EXPECT_EQ(Form1->memo1()->text(), QStringLiteral("left big"));
-    EXPECT_EQ(control<vb::FigureLabel>(Form1, "Label2")->text(), QStringLiteral("12"));   // the live counter follows
+    EXPECT_EQ(control<vb::FigureLabel>(Form1, "Label2")->text(), QStringLiteral("12")); // the live counter follows
     Form1->memo2()->setFocus();
-    control<QAction>(Form1, "N21")->trigger();                                     // nothing to undo
+    control<QAction>(Form1, "N21")->trigger(); // nothing to undo
     EXPECT_EQ(Form1->memo2()->text(), QStringLiteral("left large\nещё"));
 }
 
@@ -117,7 +118,7 @@ TEST_F(SynonymizerWindow, OnlyTheExactItemTextNamesAPaneAndTheButtonsStayEnabled
 {
     Form1->memo1()->setWholeText(QStringLiteral("big"));
     Form1->memo2()->setWholeText(QStringLiteral("big"));
-    chooseTarget(QStringLiteral("л"));   // small letter: completed, but names no pane
+    chooseTarget(QStringLiteral("л")); // small letter: completed, but names no pane
     EXPECT_EQ(control<vb::CompletingComboBox>(Form6, "ComboBox1")->text(), QStringLiteral("левое окно"));
     EXPECT_TRUE(control<QPushButton>(Form6, "Button1")->isEnabled());
     EXPECT_TRUE(control<QPushButton>(Form6, "Button3")->isEnabled());
@@ -126,7 +127,7 @@ TEST_F(SynonymizerWindow, OnlyTheExactItemTextNamesAPaneAndTheButtonsStayEnabled
     EXPECT_FALSE(QFile::exists("data/PrayIn.txt"));
     EXPECT_EQ(Form1->memo1()->text(), QStringLiteral("big"));
 
-    control<vb::CompletingComboBox>(Form6, "ComboBox1")->setText(QStringLiteral("Левое окно "));   // a space more
+    control<vb::CompletingComboBox>(Form6, "ComboBox1")->setText(QStringLiteral("Левое окно ")); // a space more
     QTest::mouseClick(control<QPushButton>(Form6, "Button1"), Qt::LeftButton);
     EXPECT_FALSE(QFile::exists("data/PrayIn.txt"));
 
@@ -217,8 +218,9 @@ using SynonymizerWindowWithoutData = WindowSetWithoutDataTest;
 TEST_F(SynonymizerWindowWithoutData, AMissingDictionaryIsReportedBeforeTheMainWindowAndStartUpGoesOn)
 {
     ASSERT_EQ(failures.size(), 1);
-    EXPECT_EQ(failures.first(), QStringLiteral("Cannot open file \"%1/data/voc.txt\". No such file or directory.")
-                                    .arg(QDir::currentPath()));
+    EXPECT_EQ(
+        failures.first(),
+        QStringLiteral("Cannot open file \"%1/data/voc.txt\". No such file or directory.").arg(QDir::currentPath()));
     EXPECT_FALSE(mainWindowVisibleAtFailure);
     EXPECT_TRUE(Form1->isVisible());
     EXPECT_EQ(control<vb::PaneEdit>(Form6, "Memo2")->text(), QString());

@@ -145,7 +145,8 @@ TEST_F(WebPanel, StaysOnTopWithTheBrowserAndTheCloseButtonOnItsRaisedPanel)
     EXPECT_EQ(Form2->WebBrowser1->geometry(), QRect(8, 8, 793, 513));
     EXPECT_TRUE(Form2->WebBrowser1->isVisible());
     // the browser and the button are all the panel holds: no address bar, toolbar or status bar
-    const QList<QWidget*> controls = control<QFrame>(Form2, "Panel1")->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    const QList<QWidget*> controls =
+        control<QFrame>(Form2, "Panel1")->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
     EXPECT_EQ(controls.size(), 2);
     EXPECT_TRUE(controls.contains(Form2->WebBrowser1));
     EXPECT_TRUE(controls.contains(control<QPushButton>(Form2, "Button3")));
@@ -170,12 +171,12 @@ struct CommandCase {
 TEST_F(WebPanel, EachCommandShowsThePanelAndLoadsItsServicesPage)
 {
     const CommandCase cases[] = {
-        {"\"Синонимизация текстов \" opens the online synonymizer", clickSynonymizer,
-         &synonymizer, "/synonymizer.php", QStringLiteral("Онлайн-синонимайзер")},
-        {"the first checker item opens the first checker at its host", [] { pickChecker(1); },
-         &checker1, "/", QStringLiteral("Первая проверка орфографии")},
-        {"the second checker item opens the second checker at its host", [] { pickChecker(2); },
-         &checker2, "/", QStringLiteral("Вторая проверка орфографии")},
+        {"\"Синонимизация текстов \" opens the online synonymizer", clickSynonymizer, &synonymizer, "/synonymizer.php",
+         QStringLiteral("Онлайн-синонимайзер")},
+        {"the first checker item opens the first checker at its host", [] { pickChecker(1); }, &checker1, "/",
+         QStringLiteral("Первая проверка орфографии")},
+        {"the second checker item opens the second checker at its host", [] { pickChecker(2); }, &checker2, "/",
+         QStringLiteral("Вторая проверка орфографии")},
         {"\"Wikipedia\" opens the article named in the term field", [] { lookUp(QStringLiteral("Кошка")); },
          &encyclopedia, "/wiki/%D0%9A%D0%BE%D1%88%D0%BA%D0%B0", LocalSite::articleTitle(QStringLiteral("Кошка"))},
     };
@@ -199,7 +200,7 @@ TEST_F(WebPanel, EachCommandShowsThePanelAndLoadsItsServicesPage)
 struct TermCase {
     const char* sentence;
     const char16_t* term;
-    const char* target;   // the request the encyclopedia receives
+    const char* target; // the request the encyclopedia receives
 };
 
 TEST_F(WebPanel, TheTermOpensTheArticleOfExactlyThatTitle)
@@ -244,8 +245,8 @@ TEST_F(WebPanel, AnUnreachableHostShowsTheBrowsersErrorPageAndNoFailureBox)
     ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
     const QString host = QStringLiteral("http://127.0.0.1:%1").arg(closed.serverPort());
     closed.close();
-    vb::setWebAddressesForTest(vb::WebAddresses{host + QStringLiteral("/synonymizer.php"), host, host,
-                                                host + QStringLiteral("/wiki/")});
+    vb::setWebAddressesForTest(
+        vb::WebAddresses{host + QStringLiteral("/synonymizer.php"), host, host, host + QStringLiteral("/wiki/")});
 
     const struct {
         const char* name;
@@ -335,8 +336,9 @@ TEST_F(WebPanel, WithoutItsModuleACommandShowsTheFailureAndALaterOneTriesAgain)
         clickSynonymizer();
     }
     ASSERT_EQ(failures.size(), 1);
-    EXPECT_EQ(text(failures.first()),
-              text(QStringLiteral("Cannot load the web browser: verbalon-webview.so not found in ") + empty.path() + u'.'));
+    EXPECT_EQ(
+        text(failures.first()),
+        text(QStringLiteral("Cannot load the web browser: verbalon-webview.so not found in ") + empty.path() + u'.'));
     EXPECT_EQ(Form2->WebBrowser1, nullptr);
     EXPECT_FALSE(Form2->isVisible());
     EXPECT_TRUE(synonymizer.requests().isEmpty());
