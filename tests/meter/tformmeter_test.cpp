@@ -284,6 +284,44 @@ TEST_F(MeterWindow, TheHighlightFollowsTheMeasureAndGoesWithTheWindow)
     EXPECT_EQ(highlighted(), QStringList{u"Старый рыбак каждое утро выходил"_qs});
 }
 
+// A long rewrite with a matching fragment on every other line: the marks cover the fragments in
+// view, not the thousands elsewhere (each mark is a cursor the document moves at every edit),
+// and follow the view as it scrolls.
+TEST_F(MeterWindow, TheHighlightMarksTheFragmentsInViewAndFollowsTheScrolling)
+{
+    Form1->memo1()->setWholeText(kSource);
+    QStringList lines;
+    for (int i = 0; i < 2000; ++i)
+        lines << kSource << u"Другое %1 слово здесь"_qs.arg(i);
+    Form1->memo2()->setWholeText(lines.join(u'\n'));
+    open();
+    ASSERT_GE(control<vb::ChoiceList>(FormMeter, "ListFragments")->count(), 1000);
+    control<QCheckBox>(FormMeter, "CheckHighlight")->setChecked(true);
+
+    const auto marked = [] {
+        std::vector<qsizetype> starts;
+        for (const QTextEdit::ExtraSelection& s : Form1->memo2()->extraSelections()) {
+            EXPECT_TRUE(s.cursor.hasSelection() && kSource.contains(s.cursor.selectedText()));
+            starts.push_back(s.cursor.selectionStart());
+        }
+        return starts;
+    };
+    const qsizetype lineLength = kSource.size() + u"Другое 0 слово здесь"_qs.size() + 2;
+    const std::vector<qsizetype> top = marked();
+    ASSERT_FALSE(top.empty());
+    EXPECT_LT(top.size(), 200u);
+    EXPECT_EQ(top.front(), 0);
+
+    QScrollBar* bar = Form1->memo2()->verticalScrollBar();
+    bar->setValue(bar->maximum());
+    const std::vector<qsizetype> bottom = marked();
+    ASSERT_FALSE(bottom.empty());
+    EXPECT_LT(bottom.size(), 200u);
+    // The last line's fragment is marked, the first one no longer.
+    EXPECT_GT(bottom.back(), Form1->memo2()->textLength() - 2 * lineLength);
+    EXPECT_GT(bottom.front(), 0);
+}
+
 // A whole-text set is reported by the document as a change one character longer than the
 // text; the highlight turned on before the next measure must still lie inside the text.
 TEST_F(MeterWindow, TheHighlightRightAfterTheRewriteIsSetWholeStaysInsideTheText)
