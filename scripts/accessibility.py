@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Finds the running Вербалон on the AT-SPI desktop, as a screen reader would, and operates it.
 
 Run by scripts/accessibility.sh inside a private D-Bus session and X server:

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Checks that screen readers and accessibility-based tools can find and operate the program:
 # starts the real program under Xvfb, in a private D-Bus session with the AT-SPI accessibility
 # bus, with Qt's accessibility bridge on; then scripts/accessibility.py finds the main window,

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # What the checks that run the real program on a desktop share (scripts/accessibility.sh,
 # scripts/screen.sh); sourced, not run.
 

@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what is missing, builds the libFuzzer targets (clang, with AddressSanitizer and
 # UndefinedBehaviorSanitizer) and runs each from its seed corpus for FUZZ_SECONDS seconds
-# (60 unless set): scripts/fuzz.sh [TARGET...]   (targets: textcodec dictionary pass thesaurus)
+# (60 unless set): scripts/fuzz.sh [TARGET...]   (targets: textcodec dictionary pass thesaurus session)
 # New inputs the fuzzer finds go to build-fuzz/corpus/, never into the repository; a crash
 # leaves its input in build-fuzz/crashes/ and ends the script with an error.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${FUZZ_SECONDS:-60}
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(textcodec dictionary pass thesaurus)
+[ ${#targets[@]} -eq 0 ] && targets=(textcodec dictionary pass thesaurus session)
 bash "$root/scripts/setup.sh"
 CC=clang CXX=clang++ cmake -S "$root" -B "$root/build-fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DVERBALON_FUZZ=ON -DVERBALON_BENCH=OFF >/dev/null

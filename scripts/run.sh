@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what is missing, builds a release build, prepares the working folder `workdir`
 # with a synonym dictionary in data/Voc.txt, and starts Вербалон there.
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Opens every window and dialog of the running Вербалон as a user would and checks what the
 screen shows of each.
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Checks what the user sees of every window: starts the real program under Xvfb, opens each of
 # its windows, menus and dialogs in turn with the mouse and the keyboard, and compares what the
 # screen shows at the window's place (the X server's screen memory, Xvfb -fbdir) with the

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Starts the real program under Xvfb with a short Russian text in each pane, checks that its
 # main window appears with its title and client size, takes a screenshot of it, and ends the
 # program with SIGTERM, which must end it with exit code 0; then checks that the start-up

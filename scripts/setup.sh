@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the Debian packages that building, running and testing Вербалон need, when any
 # is missing. Safe to run again: with everything present it only checks and returns.
 set -euo pipefail
 
 packages=(
-  cmake g++ ninja-build pkg-config
+  cmake g++ ninja-build pkg-config clang-format
   qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-tools-dev-tools qt6-translations-l10n
   qt6-webengine-dev libgl-dev
   libcurl4-openssl-dev
@@ -16,7 +17,7 @@ packages=(
   libgtest-dev libbenchmark-dev hyperfine
   xvfb xauth libxcb1-dev
   clang libclang-rt-14-dev llvm
-  dpkg-dev desktop-file-utils appstream
+  dpkg-dev desktop-file-utils appstream lintian man-db mythes-en-us
   x11-utils x11-apps netpbm xdotool openbox
   dbus-daemon dbus-bin at-spi2-core python3-pyatspi
 )

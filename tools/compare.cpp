@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // verbalon-compare: how unique a rewrite is against its source, for text files.
 #include "base/failure.h"
 #include "base/textcodec.h"
@@ -15,13 +16,12 @@
 
 namespace {
 
-const char kDescription[] =
-    "Measures how unique the text file REWRITE is against the text file SOURCE: the share of\n"
-    "the rewrite's shingles (runs of N words, function words left out, words compared by\n"
-    "their stems) that do not occur in the source, and the rewrite's fragments that still\n"
-    "match, with their line and column (from 1) and their text.\n"
-    "\n"
-    "Exit status: 0 done, 1 a file could not be read, 2 wrong usage.";
+const char kDescription[] = "Measures how unique the text file REWRITE is against the text file SOURCE: the share of\n"
+                            "the rewrite's shingles (runs of N words, function words left out, words compared by\n"
+                            "their stems) that do not occur in the source, and the rewrite's fragments that still\n"
+                            "match, with their line and column (from 1) and their text.\n"
+                            "\n"
+                            "Exit status: 0 done, 1 a file could not be read, 2 wrong usage.";
 
 int usageError(const QString& message, const QCommandLineParser& parser)
 {
@@ -75,9 +75,9 @@ QByteArray json(QStringView rewrite, const vb::meter::Comparison& c)
     for (std::size_t i = 0; i < c.fragments.size(); ++i) {
         if (i > 0)
             out += ", ";
-        out += "{\"line\": " + QByteArray::number(positions[i].line) +
-               ", \"column\": " + QByteArray::number(positions[i].column) + ", \"text\": " +
-               jsonString(rewrite.sliced(c.fragments[i].start, c.fragments[i].length)) + '}';
+        out += "{\"line\": " + QByteArray::number(positions[i].line)
+            + ", \"column\": " + QByteArray::number(positions[i].column)
+            + ", \"text\": " + jsonString(rewrite.sliced(c.fragments[i].start, c.fragments[i].length)) + '}';
     }
     return out + "]}\n";
 }
@@ -96,8 +96,8 @@ QByteArray plain(QStringView rewrite, const vb::meter::Comparison& c)
     for (std::size_t i = 0; i < c.fragments.size(); ++i) {
         QString text = rewrite.sliced(c.fragments[i].start, c.fragments[i].length).toString();
         text.replace(u'\n', u' ');
-        out += QByteArray::number(positions[i].line) + ':' + QByteArray::number(positions[i].column) + ": " +
-               text.toUtf8() + '\n';
+        out += QByteArray::number(positions[i].line) + ':' + QByteArray::number(positions[i].column) + ": "
+            + text.toUtf8() + '\n';
     }
     return out;
 }

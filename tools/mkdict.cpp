@@ -1,8 +1,8 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // verbalon-mkdict: builds the default synonym dictionary from the Russian thesaurus.
 #include "toolrun.h"
 
 #include "base/failure.h"
-#include "base/settings.h"
 #include "morphology/morphology.h"
 #include "spelling/speller.h"
 #include "synonymizer/formsdictionary.h"
@@ -18,28 +18,26 @@
 
 namespace {
 
-const char kDescription[] =
-    "Builds a synonym dictionary (one group per line, words separated by \"|\") from a\n"
-    "MyThes thesaurus; each word stands between two spaces so that it replaces whole\n"
-    "words only.\n"
-    "\n"
-    "By default the dictionary holds, for each thesaurus entry:\n"
-    "- the line of the dictionary forms: the entry's word and its synonyms, less those of\n"
-    "  another part of speech and those that are only another word's form (\"люди\");\n"
-    "- a line for each other form of the word (noun, adjective, verb) with the same form of\n"
-    "  each one-word synonym: \" домами | зданиями | строениями \"; a form that is also\n"
-    "  another word's (\"стали\"), or whose synonyms would take different forms, has no line;\n"
-    "- each of these lines again with the words capitalised (\" Домами | Зданиями \").\n"
-    "The forms come from Apertium's Russian generator (package apertium-bel-rus); one that\n"
-    "Hunspell's Russian dictionary (hunspell-ru) does not know is left out.\n"
-    "With --lemmas it holds only the first kind, with all the synonyms: one line per entry.";
+const char kDescription[] = "Builds a synonym dictionary (one group per line, words separated by \"|\") from a\n"
+                            "MyThes thesaurus; each word stands between two spaces so that it replaces whole\n"
+                            "words only.\n"
+                            "\n"
+                            "By default the dictionary holds, for each thesaurus entry:\n"
+                            "- the line of the dictionary forms: the entry's word and its synonyms, less those of\n"
+                            "  another part of speech and those that are only another word's form (\"люди\");\n"
+                            "- a line for each other form of the word (noun, adjective, verb) with the same form of\n"
+                            "  each one-word synonym: \" домами | зданиями | строениями \"; a form that is also\n"
+                            "  another word's (\"стали\"), or whose synonyms would take different forms, has no line;\n"
+                            "- each of these lines again with the words capitalised (\" Домами | Зданиями \").\n"
+                            "The forms come from Apertium's Russian generator (package apertium-bel-rus); one that\n"
+                            "Hunspell's Russian dictionary (hunspell-ru) does not know is left out.\n"
+                            "With --lemmas it holds only the first kind, with all the synonyms: one line per entry.";
 
-const char kNotes[] =
-    "The output file is replaced only when the dictionary was built; it may not be the\n"
-    "thesaurus or the generator.\n"
-    "Exit status: 0 done, 1 the run failed (the thesaurus, the generator or the spelling\n"
-    "dictionary could not be read or is not one, or the output could not be written or was\n"
-    "refused), 2 wrong usage.\n";
+const char kNotes[] = "The output file is replaced only when the dictionary was built; it may not be the\n"
+                      "thesaurus or the generator.\n"
+                      "Exit status: 0 done, 1 the run failed (the thesaurus, the generator or the spelling\n"
+                      "dictionary could not be read or is not one, or the output could not be written or was\n"
+                      "refused), 2 wrong usage.\n";
 
 struct Request {
     QString thesaurus;
@@ -58,19 +56,23 @@ Request readCommandLine()
     parser.setApplicationDescription(QString::fromUtf8(kDescription));
     const QString thesaurusFile = QString::fromLatin1(vb::syn::kDefaultThesaurus);
     const QString generatorFile = QString::fromLatin1(vb::morph::kRussianGenerator);
-    const QCommandLineOption thesaurus = fileOption({QStringLiteral("thesaurus")},
-        QStringLiteral("The thesaurus (default %1).").arg(thesaurusFile), thesaurusFile);
-    const QCommandLineOption generator = fileOption({QStringLiteral("generator")},
-        QStringLiteral("The lttoolbox generator of Russian word forms (default %1).").arg(generatorFile), generatorFile);
+    const QCommandLineOption thesaurus = fileOption(
+        {QStringLiteral("thesaurus")}, QStringLiteral("The thesaurus (default %1).").arg(thesaurusFile), thesaurusFile);
+    const QCommandLineOption generator =
+        fileOption({QStringLiteral("generator")},
+                   QStringLiteral("The lttoolbox generator of Russian word forms (default %1).").arg(generatorFile),
+                   generatorFile);
     const QCommandLineOption lemmas(QStringLiteral("lemmas"),
                                     QStringLiteral("Only the dictionary forms: one line per thesaurus entry."));
-    const QCommandLineOption output = fileOption({QStringLiteral("o"), QStringLiteral("output")},
-        QStringLiteral("Write the dictionary into FILE instead of standard output."));
+    const QCommandLineOption output =
+        fileOption({QStringLiteral("o"), QStringLiteral("output")},
+                   QStringLiteral("Write the dictionary into FILE instead of standard output."));
     parser.addOptions({thesaurus, generator, lemmas, output});
     vb::tools::parseCommandLine(parser, QString::fromUtf8(kNotes));
 
     if (!parser.positionalArguments().isEmpty())
-        vb::tools::exitWithUsageError(QStringLiteral("Unexpected argument '%1'.").arg(parser.positionalArguments().constFirst()));
+        vb::tools::exitWithUsageError(
+            QStringLiteral("Unexpected argument '%1'.").arg(parser.positionalArguments().constFirst()));
     if (parser.isSet(lemmas) && parser.isSet(generator))
         vb::tools::exitWithUsageError(QStringLiteral("--lemmas takes no generator."));
     const QString generatorName = parser.isSet(lemmas) ? QString() : vb::tools::nameOption(parser, generator);
@@ -82,7 +84,8 @@ Request readCommandLine()
 void buildInto(vb::syn::OutputFile& out, const QString& outName, const Request& request, QString& where)
 {
     where = request.thesaurus;
-    const std::vector<vb::syn::ThesaurusEntry> entries = vb::syn::parseThesaurus(vb::syn::readFileBytes(request.thesaurus));
+    const std::vector<vb::syn::ThesaurusEntry> entries =
+        vb::syn::parseThesaurus(vb::syn::readFileBytes(request.thesaurus));
     if (request.generator.isEmpty()) {
         const QByteArray dictionary = vb::syn::buildDictionary(entries);
         where = outName;
@@ -96,8 +99,8 @@ void buildInto(vb::syn::OutputFile& out, const QString& outName, const Request& 
     vb::morph::Morphology morphology(request.generator);
     // A generated form goes in only when the Russian spelling dictionary knows it: the
     // generator also makes forms that no one writes ("заинтересованностях").
-    where = vb::settings::kHunspellFolder;
-    const vb::spell::Speller speller(vb::settings::kHunspellFolder);
+    where = vb::spell::kHunspellFolder;
+    const vb::spell::Speller speller(vb::spell::kHunspellFolder);
     if (!speller.loaded().contains(QStringLiteral("ru_RU")))
         throw vb::Failure(QStringLiteral("No Russian spelling dictionary (Debian package hunspell-ru)"));
     const auto isWord = [&](const QString& word) { return speller.acceptsInItsScript(word); };

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // verbalon-synonymize: the synonymization pass for text files, without the window.
 #include "toolrun.h"
 
@@ -22,44 +23,62 @@
 
 namespace {
 
-const char kNotes[] =
-    "The random generator starts at the seed and goes on from one FILE to the next, so with\n"
-    "the seed 0 the output equals that of the window's first passes over the same texts. Each\n"
-    "result is UTF-8 with CR LF after every line; on standard output and in the file of -o\n"
-    "the results follow one another.\n"
-    "Every text is read before anything is written, and an output file is replaced as a\n"
-    "whole once its result is complete: a failure leaves it as it was. -o may name one of the\n"
-    "texts, which is then rewritten in place; no output may replace the dictionary, and no\n"
-    "result of --output-dir may replace another of the texts.\n"
-    "Exit status: 0 done, 1 the run failed (a file could not be read or written, or an\n"
-    "output was refused), 2 wrong usage.\n";
+const char kNotes[] = "The random generator starts at the seed and goes on from one FILE to the next, so with\n"
+                      "the seed 0 the output equals that of the window's first passes over the same texts. Each\n"
+                      "result is UTF-8 with CR LF after every line; on standard output and in the file of -o\n"
+                      "the results follow one another.\n"
+                      "Every text is read before anything is written, and an output file is replaced as a\n"
+                      "whole once its result is complete: a failure leaves it as it was. -o may name one of the\n"
+                      "texts, which is then rewritten in place; no output may replace the dictionary, and no\n"
+                      "result of --output-dir may replace another of the texts.\n"
+                      "Exit status: 0 done, 1 the run failed (a file could not be read or written, or an\n"
+                      "output was refused), 2 wrong usage.\n";
 
 const QString kStandardInput = QStringLiteral("standard input");
 const QString kStandardOutput = QStringLiteral("standard output");
 
 // What the command line asks for, checked.
 struct Request {
-    QString dictionary;       // resolved as the window resolves it
-    QStringList inputs;       // "-" for standard input
-    QString output;           // -o, or empty
-    QString outputDir;        // --output-dir, or empty
+    QString dictionary; // resolved as the window resolves it
+    QStringList inputs; // "-" for standard input
+    QString output;     // -o, or empty
+    QString outputDir;  // --output-dir, or empty
     std::uint32_t seed = 0;
 };
+
+// --output-dir writes each result under its text's file name: every input needs a name, and
+// no two the same.
+void checkNamesForOutputDir(const QStringList& inputs)
+{
+    QHash<QString, QString> byName;
+    for (const QString& input : std::as_const(inputs)) {
+        if (input == u"-")
+            vb::tools::exitWithUsageError(
+                QStringLiteral("--output-dir needs named files: standard input has no file name."));
+        const QString name = QFileInfo(input).fileName();
+        if (byName.contains(name)) {
+            vb::tools::exitWithUsageError(QStringLiteral("'%1' and '%2' have the same file name: --output-dir "
+                                                         "would write both results into one file.")
+                                              .arg(byName.value(name), input));
+        }
+        byName.insert(name, input);
+    }
+}
 
 Request readCommandLine()
 {
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
-        "Rewrites each text FILE (standard input when none is given, or for \"-\") with synonyms\n"
-        "drawn from the synonym dictionary, as the synonymizer window does."));
+    parser.setApplicationDescription(
+        QStringLiteral("Rewrites each text FILE (standard input when none is given, or for \"-\") with synonyms\n"
+                       "drawn from the synonym dictionary, as the synonymizer window does."));
     const QCommandLineOption dictionary(
         QStringLiteral("dictionary"),
         QStringLiteral("The synonym dictionary (default data/Voc.txt under the current folder; the "
                        "letter case of the file name does not matter)."),
         QStringLiteral("FILE"));
-    const QCommandLineOption output(
-        {QStringLiteral("o"), QStringLiteral("output")},
-        QStringLiteral("Write the results into FILE instead of standard output."), QStringLiteral("FILE"));
+    const QCommandLineOption output({QStringLiteral("o"), QStringLiteral("output")},
+                                    QStringLiteral("Write the results into FILE instead of standard output."),
+                                    QStringLiteral("FILE"));
     const QCommandLineOption outputDir(
         QStringLiteral("output-dir"),
         QStringLiteral("Write each text's result into the existing folder DIR, under the text's "
@@ -83,8 +102,8 @@ Request readCommandLine()
             QStringLiteral("Invalid seed '%1': give a whole number from 0 to 4294967295.").arg(parser.value(seed)));
     }
     request.dictionary = parser.isSet(dictionary)
-                             ? vb::syn::resolveCaseInsensitive(vb::tools::nameOption(parser, dictionary))
-                             : vb::syn::dictionaryPath();
+        ? vb::syn::resolveCaseInsensitive(vb::tools::nameOption(parser, dictionary))
+        : vb::syn::dictionaryPath();
     request.output = vb::tools::nameOption(parser, output);
     request.outputDir = vb::tools::nameOption(parser, outputDir);
     if (parser.isSet(output) && parser.isSet(outputDir))
@@ -92,20 +111,8 @@ Request readCommandLine()
     request.inputs = parser.positionalArguments();
     if (request.inputs.isEmpty())
         request.inputs.append(QStringLiteral("-"));
-    if (parser.isSet(outputDir)) {
-        QHash<QString, QString> byName;
-        for (const QString& input : std::as_const(request.inputs)) {
-            if (input == u"-")
-                vb::tools::exitWithUsageError(QStringLiteral("--output-dir needs named files: standard input has no file name."));
-            const QString name = QFileInfo(input).fileName();
-            if (byName.contains(name)) {
-                vb::tools::exitWithUsageError(QStringLiteral("'%1' and '%2' have the same file name: --output-dir "
-                                                             "would write both results into one file.")
-                                                  .arg(byName.value(name), input));
-            }
-            byName.insert(name, input);
-        }
-    }
+    if (parser.isSet(outputDir))
+        checkNamesForOutputDir(request.inputs);
     return request;
 }
 
@@ -139,7 +146,8 @@ void checkOutputs(const Request& request, const QStringList& outputs, QString& w
             throw vb::Failure(QStringLiteral("The output would replace the dictionary %1").arg(request.dictionary));
         if (!request.outputDir.isEmpty() && inputs.contains(outputs[i])
             && !vb::tools::sameFile(outputs[i], request.inputs[i])) {
-            throw vb::Failure(QStringLiteral("The result of %1 would replace another of the texts").arg(request.inputs[i]));
+            throw vb::Failure(
+                QStringLiteral("The result of %1 would replace another of the texts").arg(request.inputs[i]));
         }
     }
 }
@@ -155,8 +163,7 @@ void synonymize(const Request& request, QString& where)
     texts.reserve(size_t(request.inputs.size()));
     for (const QString& input : request.inputs) {
         where = input == u"-" ? kStandardInput : input;
-        texts.push_back(input == u"-" ? vb::syn::readDescriptor(STDIN_FILENO, where)
-                                      : vb::syn::readFileBytes(input));
+        texts.push_back(input == u"-" ? vb::syn::readDescriptor(STDIN_FILENO, where) : vb::syn::readFileBytes(input));
     }
 
     vb::syn::Generator gen(request.seed);

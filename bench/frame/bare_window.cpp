@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The baseline of the start-up benchmark: a bare Qt Widgets program that shows one empty
 // window and ends as soon as that window's first frame is on the display, the same way as the
 // program does (with BARE_WINDOW_STAYS=1 it stays until it is closed or terminated, for the

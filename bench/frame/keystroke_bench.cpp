@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A keystroke in a pane holding a large text, with the live character counter connected against
 // the same keystroke with it disconnected, in one run. A keystroke is a real key event: a letter
 // typed in the middle of the text, then Backspace, so the text keeps its size; the event loop
@@ -6,6 +7,7 @@
 
 #include "panes/charcount.h"
 #include "panes/paneedit.h"
+#include "typing.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -18,46 +20,8 @@
 
 namespace {
 
-// About `megabytes` of UTF-8 text: Cyrillic and Latin words and spaces, in lines of about 80
-// characters, or all on one line.
-QString makeText(qsizetype megabytes, bool lines)
-{
-    static const char16_t* const words[] = {
-        u"синоним", u"текст", u"рерайт", u"статья", u"слово", u"Вербалон", u"проверка", u"орфография",
-        u"copywriting", u"text", u"rewrite", u"the", u"and", u"synonym", u"dictionary", u"window",
-        u"пример", u"предложение", u"и", u"в", u"на", u"который", u"словарь", u"замена",
-    };
-    const qsizetype target = megabytes * 1024 * 1024;
-    QString text;
-    qsizetype bytes = 0;
-    qsizetype lineLength = 0;
-    quint32 seed = 12345;
-    while (bytes < target) {
-        seed = seed * 1664525u + 1013904223u;
-        const QStringView word(words[(seed >> 8) % std::size(words)]);
-        text += word;
-        for (const QChar c : word)
-            bytes += c.unicode() < 0x80 ? 1 : 2;
-        lineLength += word.size() + 1;
-        if (lines && lineLength >= 80) {
-            text += u'\n';
-            lineLength = 0;
-        } else {
-            text += u' ';
-        }
-        bytes += 1;
-    }
-    return text;
-}
-
-void press(QWidget* w, int key, const QString& text)
-{
-    QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier, text);
-    QApplication::sendEvent(w, &down);
-    QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier, text);
-    QApplication::sendEvent(w, &up);
-    QApplication::processEvents();
-}
+using vb::bench::makeText;
+using vb::bench::press;
 
 // Mean seconds per keystroke over `count` keystrokes (a letter and a Backspace are two).
 double keystrokes(vb::PaneEdit& pane, int count)
@@ -136,8 +100,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "the counter is wrong after the keystrokes on one line\n");
         return 1;
     }
-    std::printf("%lld MB on one line (%lld characters), 4 keystrokes x 2 rounds\n",
-                static_cast<long long>(megabytes), static_cast<long long>(pane.textLength()));
+    std::printf("%lld MB on one line (%lld characters), 4 keystrokes x 2 rounds\n", static_cast<long long>(megabytes),
+                static_cast<long long>(pane.textLength()));
     std::printf("  keystroke, counter disconnected           %9.1f us\n", line.without * 1e6);
     std::printf("  keystroke, counter connected              %9.1f us\n", line.with * 1e6);
     std::printf("  ratio %.3f x (reported only)\n", line.with / line.without);

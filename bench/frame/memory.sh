@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Resident memory after start-up: `verbalon` against a bare Qt Widgets program with one empty
 # window, both started in turn under the same display. Each is read (VmRSS of /proc/PID/status)
 # once its window is shown and a settling pause has passed, so that what the program does
-# after its first paint (the dictionary pane's text) is counted, then ended with SIGTERM.
+# after its first paint is counted, then ended with SIGTERM.
 # Usage: bench/frame/memory.sh <build folder> [working folder] [runs]
 # The working folder is where `verbalon` starts (it reads data/Voc.txt there); without one, a
 # temporary folder with the build's default dictionary (or a three-line one) is used.

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Start-up: time from process start to the main window's first frame on the display, `verbalon`
 # against a bare Qt Widgets program that shows one empty window, side by side under the same
 # display. Both end as soon as the display has handled their first frame (vb::endOnFirstFrame).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Typing in the right pane of the main window while "Анализ рерайта" is open, against the same
 // typing with it closed, in one run. The panes hold about 1 MB of generated Russian prose each
 // (the source and a rewrite of it, see russian_text.h), in lines of five sentences. A
@@ -8,6 +9,7 @@
 // this thread's processor time (painting included), which a machine shared with other jobs
 // disturbs far less than the wall clock. Run with QT_QPA_PLATFORM=offscreen.
 // Arguments: [megabytes] [keystrokes per round] [rounds]. Goal: open / closed <= 1.10.
+#include "common/controls.h"
 #include "frame/tform1.h"
 #include "frame/windowset.h"
 #include "meter/tformmeter.h"
@@ -27,6 +29,8 @@
 #include <cstdio>
 #include <functional>
 #include <time.h>
+
+using vb::test::control;
 
 namespace {
 
@@ -73,17 +77,17 @@ struct Result {
 Result measure(int count, int rounds, bool highlight)
 {
     Result r;
-    FormMeter->CheckHighlight->setChecked(highlight);
+    control<QCheckBox>(FormMeter, "CheckHighlight")->setChecked(highlight);
     for (int round = 0; round < rounds; ++round) {
         FormMeter->hide();
-        r.closed = std::min(r.closed, keystrokes(*Form1->Memo2, count));
+        r.closed = std::min(r.closed, keystrokes(*Form1->memo2(), count));
 
         int before = FormMeter->measurements();
         vb::showWindow(FormMeter);
         if (!measured(before))
             return {};
         before = FormMeter->measurements();
-        r.open = std::min(r.open, keystrokes(*Form1->Memo2, count));
+        r.open = std::min(r.open, keystrokes(*Form1->memo2(), count));
         if (!measured(before))
             return {};
     }
@@ -114,8 +118,8 @@ int main(int argc, char** argv)
 
     RussianText generator;
     const auto sentences = generator.sentences(megabytes * 1024 * 1024);
-    Form1->Memo1->setWholeText(RussianText::join(sentences));
-    Form1->Memo2->setWholeText(RussianText::join(generator.rewrite(sentences, megabytes * 1024 * 1024)));
+    Form1->memo1()->setWholeText(RussianText::join(sentences));
+    Form1->memo2()->setWholeText(RussianText::join(generator.rewrite(sentences, megabytes * 1024 * 1024)));
     QApplication::processEvents();
 
     const Result plain = measure(count, rounds, false);
@@ -124,10 +128,11 @@ int main(int argc, char** argv)
         return 1;
     }
     std::printf("%lld MB in each pane (%lld and %lld characters), %d keystrokes x %d rounds (best, thread CPU time)\n",
-                static_cast<long long>(megabytes), static_cast<long long>(Form1->Memo1->textLength()),
-                static_cast<long long>(Form1->Memo2->textLength()), count, rounds);
-    std::printf("  the window's uniqueness %s, %d fragments\n", qPrintable(FormMeter->LabelUniqueness->text()),
-                FormMeter->ListFragments->count());
+                static_cast<long long>(megabytes), static_cast<long long>(Form1->memo1()->textLength()),
+                static_cast<long long>(Form1->memo2()->textLength()), count, rounds);
+    std::printf("  the window's uniqueness %s, %d fragments\n",
+                qPrintable(control<vb::FigureLabel>(FormMeter, "LabelUniqueness")->text()),
+                control<vb::ChoiceList>(FormMeter, "ListFragments")->count());
     std::printf("  baseline keystroke, window closed            %9.1f us\n", plain.closed * 1e6);
     std::printf("  keystroke, window open                       %9.1f us\n", plain.open * 1e6);
     std::printf("  ratio %.3f x (goal <= 1.10)\n", plain.open / plain.closed);
@@ -137,12 +142,12 @@ int main(int argc, char** argv)
                 marked.open * 1e6, marked.open / marked.closed);
 
     // What the pause then costs: one measure after a change of the right pane.
-    FormMeter->CheckHighlight->setChecked(false);
+    control<QCheckBox>(FormMeter, "CheckHighlight")->setChecked(false);
     vb::showWindow(FormMeter);
     measured(FormMeter->measurements());
     double once = 1e9;
     for (int round = 0; round < rounds; ++round) {
-        press(Form1->Memo2, Qt::Key_unknown, QStringLiteral("ж"));
+        press(Form1->memo2(), Qt::Key_unknown, QStringLiteral("ж"));
         const double start = threadSeconds();
         FormMeter->TimerMeasureTimeout();
         once = std::min(once, threadSeconds() - start);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The rewrite meter on a 100 KB source against a 100 KB rewrite of it (generated Russian
 // prose, see russian_text.h), against the baseline of splitting both texts into words with
 // QTextBoundaryFinder alone. The two are timed in turn, round after round, and the best round
@@ -83,7 +84,9 @@ int main(int argc, char** argv)
     double measure = 1e100;
     double warm = 1e100;
     for (int round = 0; round < rounds; ++round) {
-        baseline = std::min(baseline, timed([&] { words = qsizetype(splitIntoWords(source).size() + splitIntoWords(rewrite).size()); }));
+        baseline =
+            std::min(baseline,
+                     timed([&] { words = qsizetype(splitIntoWords(source).size() + splitIntoWords(rewrite).size()); }));
         measure = std::min(measure, timed([&] {
                                vb::meter::Lexicon lexicon;
                                result = vb::meter::compare(lexicon, source, rewrite, vb::meter::kDefaultShingle);
@@ -94,16 +97,17 @@ int main(int argc, char** argv)
     }
     const auto figures = vb::meter::figures(warmLexicon.words(source), warmLexicon);
 
-    std::printf("source %lld bytes, rewrite %lld bytes, %lld words in both; %lld lemmas; %d rounds (best, thread CPU time)\n",
-                static_cast<long long>(utf8Size(source)), static_cast<long long>(utf8Size(rewrite)),
-                static_cast<long long>(words), static_cast<long long>(generator.lemmas()), rounds);
+    std::printf(
+        "source %lld bytes, rewrite %lld bytes, %lld words in both; %lld lemmas; %d rounds (best, thread CPU time)\n",
+        static_cast<long long>(utf8Size(source)), static_cast<long long>(utf8Size(rewrite)),
+        static_cast<long long>(words), static_cast<long long>(generator.lemmas()), rounds);
     std::printf("  the source's distinct stems %lld, water %.1f %%; the rewrite's uniqueness %.1f %%, %zu fragments\n",
                 static_cast<long long>(figures.distinctStems), figures.water.value_or(0),
                 result.uniqueness.value_or(-1), result.fragments.size());
     std::printf("  baseline: split both into words with QTextBoundaryFinder  %9.3f ms\n", baseline * 1e3);
     std::printf("  measure: words, stems, shingles, uniqueness, fragments     %9.3f ms\n", measure * 1e3);
     std::printf("  ratio %.2f x (goal <= 4)\n", measure / baseline);
-    std::printf("  measure with a Lexicon that has met the texts before         %9.3f ms, ratio %.2f x\n",
-                warm * 1e3, warm / baseline);
+    std::printf("  measure with a Lexicon that has met the texts before         %9.3f ms, ratio %.2f x\n", warm * 1e3,
+                warm / baseline);
     return 0;
 }

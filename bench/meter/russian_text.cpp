@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "russian_text.h"
 
 #include <QFile>
@@ -10,14 +11,14 @@ namespace {
 const char kThesaurusIndex[] = "/usr/share/mythes/th_ru_RU_v2.idx";
 
 const char16_t* const kFunctionWords[] = {
-    u"и", u"в", u"не", u"на", u"что", u"с", u"по", u"к", u"а", u"он", u"как", u"это", u"из", u"за", u"для",
-    u"от", u"о", u"же", u"но", u"так", u"его", u"у", u"бы", u"до", u"она", u"они", u"мы", u"при", u"или", u"все",
+    u"и",  u"в", u"не", u"на", u"что", u"с",   u"по", u"к",  u"а",  u"он",  u"как", u"это", u"из",  u"за",  u"для",
+    u"от", u"о", u"же", u"но", u"так", u"его", u"у",  u"бы", u"до", u"она", u"они", u"мы",  u"при", u"или", u"все",
 };
 
 // Used only when the thesaurus is not installed.
 const char16_t* const kFallbackLemmas[] = {
-    u"дом", u"город", u"дорога", u"человек", u"работа", u"вода", u"время", u"новый", u"старый", u"большой",
-    u"делать", u"говорить", u"знать", u"рука", u"глаз", u"день", u"жизнь", u"место", u"вопрос", u"слово",
+    u"дом",    u"город",    u"дорога", u"человек", u"работа", u"вода", u"время", u"новый", u"старый", u"большой",
+    u"делать", u"говорить", u"знать",  u"рука",    u"глаз",   u"день", u"жизнь", u"место", u"вопрос", u"слово",
 };
 
 bool isPlainLemma(const QString& w)
@@ -30,7 +31,8 @@ bool isPlainLemma(const QString& w)
 // Case or tense endings by the lemma's ending.
 QString inflect(const QString& lemma, unsigned r)
 {
-    static const char16_t* const adjective[] = {u"ый", u"ого", u"ому", u"ым", u"ом", u"ая", u"ой", u"ую", u"ое", u"ые", u"ых", u"ыми"};
+    static const char16_t* const adjective[] = {u"ый", u"ого", u"ому", u"ым", u"ом", u"ая",
+                                                u"ой", u"ую",  u"ое",  u"ые", u"ых", u"ыми"};
     static const char16_t* const verb[] = {u"ть", u"л", u"ла", u"ло", u"ли", u"ет", u"ют", u"ем", u"ешь", u"йте"};
     static const char16_t* const feminine[] = {u"а", u"ы", u"е", u"у", u"ой", u"ам", u"ами", u"ах"};
     static const char16_t* const masculine[] = {u"", u"а", u"у", u"ом", u"е", u"ы", u"ов", u"ам", u"ами", u"ах"};

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Opening and saving a 50 MB text file through the program's pane, each against the plain
 // toolkit or system way of doing the same in the same run:
 //   load: paneLoad into a PaneEdit        vs  QPlainTextEdit::setPlainText(QString::fromUtf8(bytes))
@@ -33,9 +34,9 @@ namespace {
 QByteArray makeText(qsizetype megabytes)
 {
     static const char* const words[] = {
-        "синоним",  "текст",     "рерайт", "статья",  "слово", "Вербалон", "проверка", "орфография",
-        "copywriting", "text",   "rewrite", "the",    "and",   "synonym",  "dictionary", "window",
-        "пример",   "предложение", "и",     "в",       "на",    "который",  "словарь",   "замена",
+        "синоним",     "текст",       "рерайт",  "статья", "слово", "Вербалон", "проверка",   "орфография",
+        "copywriting", "text",        "rewrite", "the",    "and",   "synonym",  "dictionary", "window",
+        "пример",      "предложение", "и",       "в",      "на",    "который",  "словарь",    "замена",
     };
     const qsizetype target = megabytes * 1024 * 1024;
     QByteArray bytes;
@@ -193,22 +194,22 @@ int main(int argc, char** argv)
             edit.show();
             QApplication::processEvents();
             bareLoad = std::min(bareLoad, seconds([&] {
-                edit.setPlainText(QString::fromUtf8(bytes));
-                QApplication::processEvents();
-            }));
+                                    edit.setPlainText(QString::fromUtf8(bytes));
+                                    QApplication::processEvents();
+                                }));
         }
         {
             auto pane = newPane();
             toolkitLoad = std::min(toolkitLoad, seconds([&] {
-                pane->QPlainTextEdit::setPlainText(QString::fromUtf8(bytes));
-                QApplication::processEvents();
-            }));
+                                       pane->QPlainTextEdit::setPlainText(QString::fromUtf8(bytes));
+                                       QApplication::processEvents();
+                                   }));
         }
         auto pane = newPane();
         ourLoad = std::min(ourLoad, seconds([&] {
-            vb::paneLoad(*pane, source);
-            QApplication::processEvents();
-        }));
+                               vb::paneLoad(*pane, source);
+                               QApplication::processEvents();
+                           }));
 
         const QByteArray saved = vb::textfile::encode(pane->text());
         if (saved != bytes) {
@@ -273,8 +274,8 @@ int main(int argc, char** argv)
     std::printf("save  baseline plain write() calls over the old file  %8.3f s\n", plainWrite);
     std::printf("      paneSave from a PaneEdit                        %8.3f s\n", ourSave);
     std::printf("      ratio %.2f x (goal <= 2)\n", ourSave / plainWrite);
-    std::printf("      plain write() calls into a new file             %8.3f s (paneSave %.2f x that)\n",
-                newFileWrite, ourSave / newFileWrite);
+    std::printf("      plain write() calls into a new file             %8.3f s (paneSave %.2f x that)\n", newFileWrite,
+                ourSave / newFileWrite);
     std::printf("      parts: pane text %.3f s (raw %.3f s), encode %.3f s, atomic write with fdatasync %.3f s\n",
                 paneText, rawText, encodeTime, writeTime);
     std::printf("      plain write() + fdatasync                       %8.3f s (%.2f x plain write)\n", syncedWrite,

@@ -1,9 +1,11 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Find and replace against the plain string operation that does the same work, in one run:
 //   replace-all of 20 000 occurrences in a 2 MB pane   vs  one QString::replace over the text
 //   one find step without match case in a 10 MB pane   vs  one case-sensitive QString::indexOf
 // Each is timed on a pane over a plain string (the logic alone) and on the program's pane
 // (PaneEdit, with its document changed or its selection set). Rounds alternate; the best
-// round of each counts. For the PaneEdit, taking the whole result text is timed as its floor. Run with QT_QPA_PLATFORM=offscreen. Arguments: [rounds].
+// round of each counts. For the PaneEdit, taking the whole result text is timed as its floor. Run with
+// QT_QPA_PLATFORM=offscreen. Arguments: [rounds].
 
 #include "panes/paneedit.h"
 #include "search/search.h"
@@ -32,9 +34,9 @@ double seconds(const std::function<void()>& run)
 QString makeText(qsizetype characters, const QString& word, int times)
 {
     static const char* const words[] = {
-        "синоним",  "текст",     "рерайт", "статья",  "слово", "проверка", "орфография", "copywriting",
-        "text",     "rewrite",   "the",    "and",     "synonym", "dictionary", "window", "пример",
-        "предложение", "и",      "в",      "на",      "который", "словарь",  "замена",  "Верба",
+        "синоним",     "текст",   "рерайт", "статья", "слово",   "проверка",   "орфография", "copywriting",
+        "text",        "rewrite", "the",    "and",    "synonym", "dictionary", "window",     "пример",
+        "предложение", "и",       "в",      "на",     "который", "словарь",    "замена",     "Верба",
     };
     QString text;
     text.reserve(characters + 256);
@@ -117,9 +119,9 @@ int main(int argc, char** argv)
         QApplication::processEvents();
         FindOptions find;
         editReplace = std::min(editReplace, seconds([&] {
-            replacement(edit, none, find, replaceAll, ReplaceAction::All);
-            QApplication::processEvents();
-        }));
+                                   replacement(edit, none, find, replaceAll, ReplaceAction::All);
+                                   QApplication::processEvents();
+                               }));
         if (edit.text() != expected) {
             std::fprintf(stderr, "replace-all on a PaneEdit gave another text\n");
             return 1;
@@ -128,9 +130,9 @@ int main(int argc, char** argv)
         edit.setWholeText(replaceText);
         QApplication::processEvents();
         editFloor = std::min(editFloor, seconds([&] {
-            edit.setWholeText(expected);
-            QApplication::processEvents();
-        }));
+                                 edit.setWholeText(expected);
+                                 QApplication::processEvents();
+                             }));
     }
     std::printf("replace-all: %lld characters, %d occurrences, best of %d rounds\n",
                 static_cast<long long>(replaceText.size()), 20000, rounds);

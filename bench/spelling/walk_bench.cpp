@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Spelling walk speed: a Russian text of 20 000 words that the dictionary all accepts (so the
 // suggestion dialog never opens), walked
 //   through the spelling window   "Орфография" on TForm7's memo, as the user runs it
@@ -9,7 +10,6 @@
 // Run: QT_QPA_PLATFORM=offscreen ./bench/spelling/bench_spelling_walk [words] [rounds]
 #include "common/fakepane.h"
 #include "base/failure.h"
-#include "base/settings.h"
 #include "panes/pane.h"
 #include "spelling/speller.h"
 #include "spelling/spellingwords.h"
@@ -48,7 +48,7 @@ public:
 // made into sentences: a capital at the start, commas, a full stop, a line break now and then.
 QString russianText(const vb::spell::Speller& speller, int wordCount)
 {
-    QFile dic(vb::settings::kHunspellFolder + QStringLiteral("/ru_RU.dic"));
+    QFile dic(vb::spell::kHunspellFolder + QStringLiteral("/ru_RU.dic"));
     if (!dic.open(QIODevice::ReadOnly))
         throw vb::Failure(QStringLiteral("Cannot read %1").arg(dic.fileName()));
     QStringList all;
@@ -86,7 +86,8 @@ protected:
     {
         if (e->type() == QEvent::Show) {
             ++showings;
-            QMetaObject::invokeMethod(dialog_, [d = dialog_] { d->BitBtn3Click(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                dialog_, [d = dialog_] { d->BitBtn3Click(); }, Qt::QueuedConnection);
         }
         return false;
     }
@@ -122,21 +123,21 @@ int main(int argc, char** argv)
     try {
         // A speller of the benchmark's own, to build the text; the walks use the program's,
         // which the first walk loads.
-        const vb::spell::Speller builder(vb::settings::kHunspellFolder);
+        const vb::spell::Speller builder(vb::spell::kHunspellFolder);
         const QString text = russianText(builder, wordCount);
 
         std::vector<std::string> words;
         for (const vb::spell::Span& w : vb::spell::checkedWords(text))
             words.push_back(text.mid(w.start, w.length).toStdString());
-        const QByteArray aff = QFile::encodeName(vb::settings::kHunspellFolder + QStringLiteral("/ru_RU.aff"));
-        const QByteArray dic = QFile::encodeName(vb::settings::kHunspellFolder + QStringLiteral("/ru_RU.dic"));
+        const QByteArray aff = QFile::encodeName(vb::spell::kHunspellFolder + QStringLiteral("/ru_RU.aff"));
+        const QByteArray dic = QFile::encodeName(vb::spell::kHunspellFolder + QStringLiteral("/ru_RU.dic"));
         Hunspell hunspell(aff.constData(), dic.constData());
 
         TForm7 window;
         TfrSpellCheck dialog;
         window.setSuggestionDialog(&dialog);
-        dialog.setMemo(window.Memo);
-        window.Memo->setWholeText(text);
+        dialog.setMemo(window.memo());
+        window.memo()->setWholeText(text);
         window.show();
         app.processEvents();
         DialogGuard guard(&dialog);
@@ -151,20 +152,20 @@ int main(int argc, char** argv)
 
         int accepted = 0;
         NoOffers noOffers;
-        const std::vector<double> best = bestInTurn(
-            {
-                [&] {
-                    accepted = 0;
-                    for (const std::string& w : words)
-                        accepted += hunspell.spell(w) ? 1 : 0;
-                },
-                [&] {
-                    FakePane pane(text);
-                    vb::spell::spellingWalk(pane, vb::spell::connectSpeller(), noOffers);
-                },
-                [&] { window.Button1Click(); },
-            },
-            rounds);
+        const std::vector<double> best =
+            bestInTurn({
+                           [&] {
+                               accepted = 0;
+                               for (const std::string& w : words)
+                                   accepted += hunspell.spell(w) ? 1 : 0;
+                           },
+                           [&] {
+                               FakePane pane(text);
+                               vb::spell::spellingWalk(pane, vb::spell::connectSpeller(), noOffers);
+                           },
+                           [&] { window.Button1Click(); },
+                       },
+                       rounds);
         std::printf("dictionary loads after %d more walks of each kind: %d\n", rounds,
                     vb::spell::dictionaryLoads() - loadsBefore);
         if (accepted != int(words.size()) || noOffers.offers || guard.showings) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "benchtexts.h"
 
 #include "base/failure.h"
@@ -32,9 +33,9 @@ const QStringList& functionWords()
 
 // How the lines of a generated text look.
 struct Shape {
-    bool byWords;    // line length counted in words (else in characters)
+    bool byWords;              // line length counted in words (else in characters)
     std::uint32_t low, spread; // length: low + a draw over spread
-    bool sentences;  // sentence ends start the next word with a capital
+    bool sentences;            // sentence ends start the next word with a capital
     std::uint32_t markOdds;    // a mark follows one word in markOdds
     QStringList marks;
 };
@@ -90,7 +91,10 @@ std::vector<double> bestInTurn(const std::vector<std::function<void()>>& works, 
 {
     const auto now = [clock] {
         timespec t{};
-        clock_gettime(clock == Clock::Wall ? CLOCK_MONOTONIC : CLOCK_THREAD_CPUTIME_ID, &t);
+        clock_gettime(clock == Clock::Wall             ? CLOCK_MONOTONIC
+                          : clock == Clock::ThisThread ? CLOCK_THREAD_CPUTIME_ID
+                                                       : CLOCK_PROCESS_CPUTIME_ID,
+                      &t);
         return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
     };
     std::vector<double> best(works.size(), 1e100);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // What the synonymizer benchmarks share: timing in turn, and generated Russian texts.
@@ -18,14 +19,14 @@ namespace vb::syn::bench {
 // The best time of `work` over `repeats` runs, in seconds.
 double seconds(const std::function<void()>& work, int repeats);
 
-// What a time is measured by: the wall clock, or the processor time of the calling thread
-// (work on that thread alone; other programs sharing the machine then count far less).
-enum class Clock { Wall, ThisThread };
+// What a time is measured by: the wall clock, the processor time of the calling thread (work
+// on that thread alone; other programs sharing the machine then count far less), or that of
+// the whole process (work on several threads: their processor time added up).
+enum class Clock { Wall, ThisThread, Process };
 
 // The best time of each piece of work, over `repeats` rounds in which each runs once in turn,
 // so that a machine slowing down for a while slows all of them.
-std::vector<double> bestInTurn(const std::vector<std::function<void()>>& works, int repeats,
-                               Clock clock = Clock::Wall);
+std::vector<double> bestInTurn(const std::vector<std::function<void()>>& works, int repeats, Clock clock = Clock::Wall);
 
 // The stems of a Hunspell word list ("stem/FLAGS" after a first line with the count),
 // decoded by the encoding that the affix file's SET line names; empty when it cannot be read.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Building the default dictionary from the thesaurus: with word forms (the generator read, the
 // Russian spelling dictionary loaded, the lines of every form made and checked), as
 // verbalon-mkdict does by default, against the dictionary of dictionary forms (--lemmas) from
@@ -7,7 +8,6 @@
 // Run: ./bench/synonymizer/dictionary_build_bench [rounds]
 #include "benchtexts.h"
 
-#include "base/settings.h"
 #include "morphology/morphology.h"
 #include "spelling/speller.h"
 #include "synonymizer/formsdictionary.h"
@@ -28,10 +28,11 @@ int main(int argc, char** argv)
     const auto lemmas = [&] { lemmaBytes = buildDictionary(entries).size(); };
     const auto forms = [&] {
         vb::morph::Morphology morphology;
-        const vb::spell::Speller speller(vb::settings::kHunspellFolder);
+        const vb::spell::Speller speller(vb::spell::kHunspellFolder);
         formBytes = 0;
-        buildFormsDictionary(entries, morphology, [&](const QString& w) { return speller.acceptsInItsScript(w); },
-                             [&](QByteArrayView text) { formBytes += text.size(); });
+        buildFormsDictionary(
+            entries, morphology, [&](const QString& w) { return speller.acceptsInItsScript(w); },
+            [&](QByteArrayView text) { formBytes += text.size(); });
     };
     const std::vector<double> best = bench::bestInTurn({lemmas, forms}, rounds);
     std::printf("dictionary forms (--lemmas): %.3f s, %lld bytes (baseline)\n", best[0], (long long)lemmaBytes);

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The three figures of one pass over a text: share of word tokens changed, agreement in form of
 the one-word replacements of nouns, adjectives and verbs (judged by an lttoolbox analyser), and
 share of the words put in that Hunspell's Russian dictionary accepts.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The default dictionary on real Russian prose: how much one pass changes, whether what it
 # puts in agrees in form with what it replaces, and whether Hunspell knows it. Prints the
 # three figures for the dictionary of dictionary forms (--lemmas) and for the one with word

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Synonymization pass speed: the default dictionary (built from the thesaurus) over two
 // generated Russian texts of about 1 MB each, typical and dense (see benchtexts.h), and one
 // very long line.
@@ -79,8 +80,8 @@ Density measureDensity(const QStringList& lines, const SynonymTable& table)
 }
 
 // Times one text against its floor and the reference; prints the case's lines.
-bool runCase(const char* name, const QString& text, const SynonymTable& table,
-             const CompiledTable& compiled, qsizetype sliceLines)
+bool runCase(const char* name, const QString& text, const SynonymTable& table, const CompiledTable& compiled,
+             qsizetype sliceLines)
 {
     writeBytes(QStringLiteral("text.txt"), vb::textfile::encode(text));
     const QStringList lines = readLines(text);
@@ -89,8 +90,9 @@ bool runCase(const char* name, const QString& text, const SynonymTable& table,
     const Density density = measureDensity(sliceList, table);
     std::printf("\n== %s text: %lld bytes, %lld lines, %.0f characters a line\n", name,
                 (long long)vb::textfile::encode(text).size(), (long long)lines.size(), density.chars);
-    std::printf("   per line (first %lld lines): %.0f dictionary words found, %.0f replacements (%.1f per 100 characters)\n",
-                (long long)slice, density.found, density.replaced, density.replaced * 100 / std::max(1.0, density.chars));
+    std::printf(
+        "   per line (first %lld lines): %.0f dictionary words found, %.0f replacements (%.1f per 100 characters)\n",
+        (long long)slice, density.found, density.replaced, density.replaced * 100 / std::max(1.0, density.chars));
 
     // Floor: read and decode both files, write every line with its CR LF.
     const auto floorRun = [&] {
@@ -124,7 +126,8 @@ bool runCase(const char* name, const QString& text, const SynonymTable& table,
     };
     const auto oneThreadRun = [&] {
         Generator gen;
-        rewriteText(text, compiled, gen, [](QByteArrayView) {}, 1, 1 << 15);
+        rewriteText(
+            text, compiled, gen, [](QByteArrayView) {}, 1, 1 << 15);
     };
     // Taken in turn, so that a machine that slows down for a while slows all of them.
     const std::vector<double> best = bestInTurn({floorRun, fastRun, rewriteRun, oneThreadRun}, 15);
@@ -138,16 +141,19 @@ bool runCase(const char* name, const QString& text, const SynonymTable& table,
     const QString sliceText = sliceList.join(u'\n');
     QByteArray referenceOut;
     QByteArray fastOut;
-    const double referenceSlice = seconds([&] {
-        referenceOut.clear();
-        Generator gen;
-        rewriteTextReference(sliceText, table, gen, [&](QByteArrayView b) { referenceOut.append(b); });
-    }, 1);
+    const double referenceSlice = seconds(
+        [&] {
+            referenceOut.clear();
+            Generator gen;
+            rewriteTextReference(sliceText, table, gen, [&](QByteArrayView b) { referenceOut.append(b); });
+        },
+        1);
     {
         Generator gen;
         rewriteText(sliceText, compiled, gen, [&](QByteArrayView b) { fastOut.append(b); });
     }
-    const double referenceWhole = referenceSlice / double(std::max<qsizetype>(1, sliceText.size())) * double(text.size());
+    const double referenceWhole =
+        referenceSlice / double(std::max<qsizetype>(1, sliceText.size())) * double(text.size());
 
     std::printf("   floor (read dictionary and text, write output):   %8.3f ms\n", floor * 1e3);
     std::printf("   fast, table cached, dictionary still read:        %8.3f ms\n", warm * 1e3);
@@ -161,7 +167,8 @@ bool runCase(const char* name, const QString& text, const SynonymTable& table,
                 referenceWhole / fastRewrite);
     std::printf("   reference / fast, both on one thread:             %8.1f x\n", referenceWhole / oneThread);
     std::printf("   fast / floor:                                     %8.2f x  (goal <= 5)\n", warm / floor);
-    std::printf("   fast / floor, rewriting on one thread:            %8.2f x\n", (warm - fastRewrite + oneThread) / floor);
+    std::printf("   fast / floor, rewriting on one thread:            %8.2f x\n",
+                (warm - fastRewrite + oneThread) / floor);
     return referenceOut == fastOut;
 }
 
@@ -186,8 +193,7 @@ int main(int argc, char** argv)
                 double(coldTimer.nsecsElapsed()) / 1e6);
 
     bool ok = true;
-    const QStringList stems =
-        hunspellStems(spelling + QStringLiteral(".dic"), spelling + QStringLiteral(".aff"));
+    const QStringList stems = hunspellStems(spelling + QStringLiteral(".dic"), spelling + QStringLiteral(".aff"));
     if (stems.isEmpty()) {
         std::printf("\nno spelling word list at %s: typical text skipped\n", qPrintable(spelling));
     } else {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "base/fileio.h"
 
 #include "base/pages.h"
@@ -33,6 +34,7 @@ qsizetype makePresent(char* buffer, qsizetype from, qsizetype to)
     constexpr qsizetype kWorthIt = 256 * 1024;
     if (to - from < kWorthIt)
         return from;
+    preferLargePages(buffer + from, size_t(to - from));
     makePagesPresent(buffer + from, size_t(to - from));
     return to;
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <QByteArray>
@@ -63,8 +64,8 @@ using EndFinder = std::function<qsizetype(QByteArrayView bytes, qsizetype search
 // Reads a descriptor to its end, or until `limit` bytes (then *how is Limit), or until
 // `findEnd` finds an end (the bytes are cut there and *how is Found). A regular file is read
 // into a buffer of its size. Throws IoError(Read).
-QByteArray readAll(int fd, qsizetype limit = std::numeric_limits<qsizetype>::max() / 2,
-                   const EndFinder& findEnd = {}, ReadEnd* how = nullptr);
+QByteArray readAll(int fd, qsizetype limit = std::numeric_limits<qsizetype>::max() / 2, const EndFinder& findEnd = {},
+                   ReadEnd* how = nullptr);
 // openForReading and readAll in one.
 QByteArray readFile(const QString& path);
 

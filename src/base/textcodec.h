@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <QByteArray>
@@ -31,5 +32,8 @@ qsizetype textEnd(QByteArrayView bytes, qsizetype from);
 // a line break, or '\n' again) into `out`, which has room for three bytes per code unit, and
 // returns the end. A lone surrogate is written as U+FFFD.
 char* encodeInto(QStringView text, char16_t lineBreak, char* out);
+// The same UTF-8 with line breaks left as they are: `text` as UTF-8 into `out` (room for three
+// bytes per code unit), returning the end.
+char* utf8Into(QStringView text, char* out);
 
 } // namespace vb::textfile

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "frame/termination.h"
 
 #include <QCoreApplication>
@@ -29,8 +30,7 @@ QuitOnTermination::QuitOnTermination(QObject* parent) : QObject(parent)
     notifier_ = new QSocketNotifier(pipeEnds[0], QSocketNotifier::Read, this);
     connect(notifier_, &QSocketNotifier::activated, this, [] {
         char bytes[16];
-        while (::read(pipeEnds[0], bytes, sizeof bytes) > 0) {
-        }
+        while (::read(pipeEnds[0], bytes, sizeof bytes) > 0) {}
         QCoreApplication::exit(0);
     });
     struct sigaction action = {};

@@ -1,7 +1,8 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "frame/tform1.h"
 
 #include "widgets/failurebox.h"
-#include "base/settings.h"
+#include "webpanel/webaddresses.h"
 #include "base/version.h"
 #include "frame/windowset.h"
 #include "widgets/windowlook.h"
@@ -25,8 +26,8 @@ const QString kWordItem = QStringLiteral("WORD (Орфография/Тезау�
 // The font of the two "В буфер" buttons.
 const QString kBufferButtonFamily = QStringLiteral("Arno Pro");
 // Second and third items: two online spelling checkers, opened in the web panel.
-const QString& kCheckerItem1 = vb::settings::kChecker1Host;
-const QString& kCheckerItem2 = vb::settings::kChecker2Host;
+const QString& kCheckerItem1 = vb::kChecker1Host;
+const QString& kCheckerItem2 = vb::kChecker2Host;
 
 QColor linkColour()
 {
@@ -67,16 +68,21 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
     ComboBox1->addItems({kWordItem, kCheckerItem1, kCheckerItem2});
     ComboBox1->setText(QStringLiteral("Проверка орфографии"));
 
+    connectCommands();
+    Memo1->setFocus(Qt::OtherFocusReason);
+}
+
+// Menu commands, buttons, clicks in the panes and the counters.
+void TForm1::connectCommands()
+{
     using vb::guarded;
     connect(N4, &QAction::triggered, this, guarded([this] { N4Click(); }));
     connect(Memo1, &vb::PaneEdit::clicked, this, guarded([this] { Memo1Click(); }));
     connect(Memo2, &vb::PaneEdit::clicked, this, guarded([this] { Memo2Click(); }));
     Memo1->installEventFilter(this);
     Memo2->installEventFilter(this);
-    connect(Memo1->charCount(), &vb::LiveCharCount::changed, this,
-            [this] { refreshCounter(Memo1, Label1); });
-    connect(Memo2->charCount(), &vb::LiveCharCount::changed, this,
-            [this] { refreshCounter(Memo2, Label2); });
+    connect(Memo1->charCount(), &vb::LiveCharCount::changed, this, [this] { refreshCounter(Memo1, Label1); });
+    connect(Memo2->charCount(), &vb::LiveCharCount::changed, this, [this] { refreshCounter(Memo2, Label2); });
     connect(Button1, &QPushButton::clicked, this, guarded([this] { Button1Click(); }));
     connect(Button2, &QPushButton::clicked, this, guarded([this] { Button2Click(); }));
     connect(ComboBox1, &vb::CompletingComboBox::picked, this, guarded([this] { ComboBox1Click(); }));
@@ -99,8 +105,6 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
     connect(N9, &QAction::triggered, this, guarded([this] { N9Click(); }));
     connect(N10, &QAction::triggered, this, guarded([this] { N10Click(); }));
     connect(N25, &QAction::triggered, this, guarded([this] { N25Click(); }));
-
-    Memo1->setFocus(Qt::OtherFocusReason);
 }
 
 void TForm1::refreshCounter(vb::PaneEdit* pane, QLabel* label)
@@ -141,16 +145,43 @@ void TForm1::closeEvent(QCloseEvent* e)
     QCoreApplication::quit();
 }
 
-void TForm1::Memo1KeyPress() { refreshCounter(Memo1, Label1); }
-void TForm1::Memo2KeyPress() { refreshCounter(Memo2, Label2); }
-void TForm1::Memo1Click() { refreshCounter(Memo1, Label1); }
-void TForm1::Memo2Click() { refreshCounter(Memo2, Label2); }
+void TForm1::Memo1KeyPress()
+{
+    refreshCounter(Memo1, Label1);
+}
+void TForm1::Memo2KeyPress()
+{
+    refreshCounter(Memo2, Label2);
+}
+void TForm1::Memo1Click()
+{
+    refreshCounter(Memo1, Label1);
+}
+void TForm1::Memo2Click()
+{
+    refreshCounter(Memo2, Label2);
+}
 
-void TForm1::Button1Click() { vb::showWindow(Form6); }
-void TForm1::N9Click() { vb::showWindow(Form4); }
-void TForm1::N10Click() { vb::showWindow(Form5); }
-void TForm1::N12Click() { vb::showWindow(Form3); }
-void TForm1::N5Click() { close(); }
+void TForm1::Button1Click()
+{
+    vb::showWindow(Form6);
+}
+void TForm1::N9Click()
+{
+    vb::showWindow(Form4);
+}
+void TForm1::N10Click()
+{
+    vb::showWindow(Form5);
+}
+void TForm1::N12Click()
+{
+    vb::showWindow(Form3);
+}
+void TForm1::N5Click()
+{
+    close();
+}
 
 void TForm1::ComboBox1Click()
 {
@@ -162,5 +193,3 @@ void TForm1::ComboBox1Click()
     if (ComboBox1->text() == kWordItem)
         vb::showWindow(Form7);
 }
-
-

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The "Правка" commands on the focused pane, the font dialog, and "В буфер".
 #include "frame/tform1.h"
 

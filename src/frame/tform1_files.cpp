@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "Открыть" and "Сохранить как...": a file dialog, then the focused-pane rule.
 #include "frame/tform1.h"
 
@@ -62,7 +63,10 @@ void TForm1::N2Click()
     const QString name = runFileDialog(OpenDialog1());
     if (name.isEmpty())
         return;
-    forFocusedPanes([&](vb::PaneEdit* p) { vb::paneLoad(*p, name); });
+    forFocusedPanes([&](vb::PaneEdit* p) {
+        vb::paneLoad(*p, name);
+        Q_EMIT paneFileNamed(p, name);
+    });
 }
 
 void TForm1::N4Click()
@@ -70,5 +74,8 @@ void TForm1::N4Click()
     const QString name = runFileDialog(SaveDialog1());
     if (name.isEmpty())
         return;
-    forFocusedPanes([&](vb::PaneEdit* p) { vb::paneSave(*p, name); });
+    forFocusedPanes([&](vb::PaneEdit* p) {
+        vb::paneSave(*p, name);
+        Q_EMIT paneFileNamed(p, name);
+    });
 }

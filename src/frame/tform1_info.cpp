@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "Сайт программы": the program's website in the desktop's default browser.
 #include "frame/tform1.h"
 

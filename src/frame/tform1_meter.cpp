@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "Анализ рерайта" of the main menu.
 #include "frame/tform1.h"
 

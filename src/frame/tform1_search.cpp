@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Find and replace: the two dialogs, "Найти далее", and the find steps and replacements they
 // start over the two panes.
 #include "frame/tform1.h"

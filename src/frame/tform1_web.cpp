@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The web panel's commands: "Синонимизация текстов ", the checker list's two online checkers
 // and "Wikipedia". Each shows the panel and hands its browser an address; the page loads
 // afterwards, and whether it can be loaded is the browser's to show, never a failure here.
@@ -21,7 +22,10 @@ void TForm1::showWebPanelOn(const QUrl& address)
     vb::showWindow(Form2);
 }
 
-void TForm1::Button2Click() { showWebPanelOn(QUrl(vb::webAddresses().synonymizer)); }
+void TForm1::Button2Click()
+{
+    showWebPanelOn(QUrl(vb::webAddresses().synonymizer));
+}
 
 // The article titled by Edit1's text as typed.
 void TForm1::Button4Click()

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "frame/windowset.h"
 
 #include "frame/tform1.h"
@@ -16,8 +17,9 @@
 #include <QEvent>
 
 #include <exception>
-#include <future>
 #include <memory>
+#include <system_error>
+#include <thread>
 #include <utility>
 
 TForm1* Form1 = nullptr;
@@ -34,18 +36,18 @@ namespace vb {
 
 namespace {
 
-// The synonymizer's dictionary as read at start-up, or why it could not be read.
+// Why the synonymizer's dictionary cannot be read, found at start-up; null when it can.
 struct StartUpDictionary {
-    QByteArray bytes;
     std::exception_ptr failure;
 };
 
-StartUpDictionary take(std::future<QByteArray>& reading)
+StartUpDictionary checkStartUpDictionary()
 {
     try {
-        return {reading.get(), nullptr};
+        TForm6::checkDictionary();
+        return {nullptr};
     } catch (...) {
-        return {QByteArray(), std::current_exception()};
+        return {std::current_exception()};
     }
 }
 
@@ -97,21 +99,29 @@ std::unique_ptr<Pending>& pending()
 
 void createMainWindow()
 {
-    // The synonymizer's dictionary, read on another thread while the main window is built (a
-    // thread that cannot be started leaves the reading to the take() below).
-    std::future<QByteArray> reading =
-        std::async(std::launch::async | std::launch::deferred, &TForm6::readDictionary);
+    // The synonymizer's dictionary, checked on another thread while the main window is built (a
+    // thread that cannot be started leaves the check to this one, afterwards).
+    StartUpDictionary dictionary;
+    std::jthread reader;
+    try {
+        reader = std::jthread([&dictionary] { dictionary = checkStartUpDictionary(); });
+    } catch (const std::system_error&) {
+    }
     Form1 = new TForm1;
     setMainWindow(Form1);
-    pending() = std::make_unique<Pending>(Pending{take(reading), nullptr});
+    if (reader.joinable())
+        reader.join();
+    else
+        dictionary = checkStartUpDictionary();
+    pending() = std::make_unique<Pending>(Pending{std::move(dictionary), nullptr});
 }
 
 } // namespace
 
 // Every window exists from start-up to exit, but what is costly to build is not built before
-// the main window is seen: the file dialogs at their first use, the dictionary pane's text after
-// the main window's first paint (afterMainWindowPainted), its file being read on another thread
-// meanwhile; a web view, spelling dictionaries or an HTTP client likewise at first use (the web
+// the main window is seen: the file dialogs at their first use, the dictionary pane's text at
+// its window's first showing (its file checked on another thread while the main window is
+// built); a web view, spelling dictionaries or an HTTP client likewise at first use (the web
 // view and the HTTP client with the modules that hold their libraries).
 void createWindowSet(WindowSetCompletion completion)
 {
@@ -142,20 +152,20 @@ void completeWindowSet()
     Form4 = new TForm4;
     Form5 = new TForm5;
     Form6 = new TForm6;
-    Form6->setPanes(Form1->Memo1, Form1->Memo2);
+    Form6->setPanes(Form1->memo1(), Form1->memo2());
     runGuarded([&p] {
         if (p->dictionary.failure)
             std::rethrow_exception(p->dictionary.failure);
-        Form6->FormCreate(std::move(p->dictionary.bytes));
+        Form6->FormCreate();
     });
     Form7 = new TForm7;
-    Form7->setPanes(Form1->Memo1, Form1->Memo2);
+    Form7->setPanes(Form1->memo1(), Form1->memo2());
     runGuarded([] { Form7->FormCreate(); });
     frSpellCheck = new TfrSpellCheck;
-    frSpellCheck->setMemo(Form7->Memo);
+    frSpellCheck->setMemo(Form7->memo());
     Form7->setSuggestionDialog(frSpellCheck);
     FormMeter = new TFormMeter;
-    FormMeter->setPanes(Form1->Memo1, Form1->Memo2);
+    FormMeter->setPanes(Form1->memo1(), Form1->memo2());
 }
 
 void destroyWindowSet()

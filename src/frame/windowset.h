@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 class TForm1;
@@ -34,7 +35,7 @@ enum class WindowSetCompletion {
     AfterMainWindowPainted,
 };
 
-// Creates the eight windows in their order, hidden, each running its creation-time handler;
+// Creates the nine windows in their order, hidden, each running its creation-time handler;
 // a failure of a creation-time handler is shown at once and start-up goes on.
 void createWindowSet(WindowSetCompletion completion = WindowSetCompletion::Now);
 // Builds the windows of the set not built yet (nothing once the set is whole).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "frame/workfolder.h"
 
 #include "base/failure.h"
@@ -42,7 +43,8 @@ QString prepareOwnWorkingFolder(const QString& dataHome, const QString& defaultD
         fileio::replaceFile(data.filePath(QStringLiteral("Voc.txt")),
                             [&bytes](int fd) { fileio::writeAll(fd, bytes); });
     } catch (const fileio::IoError&) {
-        throw Failure(QStringLiteral("Cannot create file \"%1\"").arg(data.absoluteFilePath(QStringLiteral("Voc.txt"))));
+        throw Failure(
+            QStringLiteral("Cannot create file \"%1\"").arg(data.absoluteFilePath(QStringLiteral("Voc.txt"))));
     }
     return folder;
 }

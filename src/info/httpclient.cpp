@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "info/httpclient.h"
 
 #include "base/failure.h"
@@ -74,21 +75,6 @@ QByteArrayView withoutLineBreak(QByteArrayView line)
     if (line.endsWith('\r'))
         line.chop(1);
     return line;
-}
-
-// The number after the status line's first space; -1 when it is not a number.
-int statusCode(QByteArrayView statusLine)
-{
-    const qsizetype space = statusLine.indexOf(' ');
-    if (space < 0)
-        return -1;
-    QByteArrayView code = statusLine.sliced(space + 1);
-    const qsizetype end = code.indexOf(' ');
-    if (end >= 0)
-        code.truncate(end);
-    bool ok = false;
-    const int value = code.toInt(&ok);
-    return ok ? value : -1;
 }
 
 bool hasName(QByteArrayView headerLine, QByteArrayView name)
@@ -169,13 +155,12 @@ private:
     struct Answer {
         Stage stage = Stage::StatusLine;
         QByteArray statusLine;
-        int status = 0;
         bool location = false;
         QList<QByteArray> setCookies;
-        bool keepBody = false;        // a success: the body is the result
+        bool keepBody = false; // a success: the body is the result
         QByteArray body;
-        QByteArray unframed;          // the start of an answer without a status line
-        QString failure;              // set by a callback that stops the transfer
+        QByteArray unframed; // the start of an answer without a status line
+        QString failure;     // set by a callback that stops the transfer
         bool connected = false;
         Clock::time_point lastData;
         std::chrono::milliseconds dataWait{0};
@@ -326,7 +311,6 @@ bool HttpClient::Session::takeHeaderLine(QByteArrayView received)
     }
     if (answer_.stage == Stage::StatusLine) {
         answer_.statusLine = line.toByteArray();
-        answer_.status = statusCode(line);
         answer_.location = false;
         answer_.setCookies.clear();
         answer_.stage = Stage::Headers;
@@ -343,7 +327,9 @@ bool HttpClient::Session::takeHeaderLine(QByteArrayView received)
 
 bool HttpClient::Session::endOfHeader()
 {
-    const int status = answer_.status;
+    // libcurl has read the status line by now; 0 when its code is not a number.
+    long status = 0;
+    curl_easy_getinfo(handle_, CURLINFO_RESPONSE_CODE, &status);
     if (status == 100) {
         answer_.stage = Stage::StatusLine;
         return true;
@@ -374,7 +360,8 @@ bool HttpClient::Session::takeBody(QByteArrayView data)
     // Not HTTP: the first line stands where the status line should.
     answer_.unframed.append(data);
     const qsizetype lf = answer_.unframed.indexOf('\n');
-    const QByteArrayView line = withoutLineBreak(QByteArrayView(answer_.unframed).first(lf < 0 ? answer_.unframed.size() : lf + 1));
+    const QByteArrayView line =
+        withoutLineBreak(QByteArrayView(answer_.unframed).first(lf < 0 ? answer_.unframed.size() : lf + 1));
     if (line.size() > kMaxLineLength)
         answer_.failure = maxLineText();
     else if (lf >= 0)
@@ -395,6 +382,9 @@ size_t HttpClient::Session::onBody(char* data, size_t size, size_t count, void* 
 }
 
 // libcurl calls this often while data flows and about once a second while it waits.
+// CURLOPT_LOW_SPEED_LIMIT and _TIME do not give this rule: they measure an average speed over
+// whole seconds, where the wait here is in milliseconds, counts from the last byte, and changes
+// in the middle of an answer (a failed status's body gets its own, shorter wait).
 int HttpClient::Session::onProgress(void* session, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
 {
     Answer& answer = static_cast<Session*>(session)->answer_;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The HTTP module: the update check's HTTP client on libcurl, which nothing else of the
 // program links, so that start-up does not load it (see modulehttpclient.h).
 #include "info/httpclient.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "info/tform3.h"
 
 #include "info/updatecheck.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <QWidget>
@@ -7,7 +8,7 @@
 
 // The update check window: "Проверить" fetches the update file from the program's website
 // into memo3, "Скачать" opens the download address of its second line in the browser.
-class TForm3 : public QWidget, public Ui::TForm3 {
+class TForm3 : public QWidget, private Ui::TForm3 {
     Q_OBJECT
 public:
     explicit TForm3(QWidget* parent = nullptr);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <QWidget>
@@ -5,7 +6,7 @@
 #include "ui_tform4.h"
 
 // The author window: the author's note, greyed, and "Закрыть".
-class TForm4 : public QWidget, public Ui::TForm4 {
+class TForm4 : public QWidget, private Ui::TForm4 {
     Q_OBJECT
 public:
     explicit TForm4(QWidget* parent = nullptr);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "info/tform5.h"
 
 #include "widgets/windowlook.h"
@@ -13,4 +14,3 @@ TForm5::TForm5(QWidget* parent) : QWidget(parent)
     look.outerSize = true;
     vb::applyWindowLook(this, look);
 }
-

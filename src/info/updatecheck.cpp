@@ -1,6 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "info/updatecheck.h"
 
-#include "base/settings.h"
 #include "base/textcodec.h"
 #include "info/httpgetter.h"
 
@@ -11,7 +11,7 @@ QString hostForTest;
 
 QString websiteHost()
 {
-    return hostForTest.isEmpty() ? settings::kWebsiteHost : hostForTest;
+    return hostForTest.isEmpty() ? kWebsiteHost : hostForTest;
 }
 
 } // namespace
@@ -23,7 +23,7 @@ QString websiteAddress()
 
 QString updateFileAddress()
 {
-    return websiteAddress() + settings::kUpdateFilePath;
+    return websiteAddress() + kUpdateFilePath;
 }
 
 void setWebsiteHostForTest(const QString& host)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <QString>
@@ -7,6 +8,11 @@
 #include <optional>
 
 namespace vb::info {
+
+// The program's website: its host (a name under the reserved .example domain until the site
+// exists), and the path of the update file on it.
+inline const QString kWebsiteHost = QStringLiteral("verbalon.example");
+inline const QString kUpdateFilePath = QStringLiteral("/files_rec/update.txt");
 
 class HttpGetter;
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "meter/figures.h"
 
 #include <QHash>
@@ -50,7 +51,8 @@ Figures figures(const TextWords& text, const Lexicon& lexicon)
             it->firstUse = i;
         }
         ++it->count;
-        auto form = std::find_if(it->forms.begin(), it->forms.end(), [&w](const FormTally& f) { return f.form == w.form; });
+        auto form =
+            std::find_if(it->forms.begin(), it->forms.end(), [&w](const FormTally& f) { return f.form == w.form; });
         if (form == it->forms.end())
             form = it->forms.insert(form, FormTally{w.form, 0});
         ++form->count;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include "meter/words.h"
@@ -20,7 +21,7 @@ struct StemCount {
 
 // The word figures of one text. Stems are those of the words other than function words.
 struct Figures {
-    qsizetype words = 0;         // every word, function words included
+    qsizetype words = 0; // every word, function words included
     qsizetype functionWords = 0;
     qsizetype distinctStems = 0;
     // The most frequent stems, at most kTopStems: by count, ties in order of first use.

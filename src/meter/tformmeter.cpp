@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "meter/tformmeter.h"
 
 #include "meter/measure.h"
@@ -6,6 +7,7 @@
 #include "widgets/windowlook.h"
 
 #include <QHeaderView>
+#include <QScrollBar>
 
 namespace {
 
@@ -59,6 +61,11 @@ void TFormMeter::setPanes(vb::PaneEdit* source, vb::PaneEdit* rewrite)
     rewrite_ = rewrite;
     for (vb::PaneEdit* pane : {source, rewrite})
         connect(pane->document(), &QTextDocument::contentsChanged, this, [this] { PaneChange(); });
+    // The highlight marks the fragments in view (tformmeter_fragments.cpp).
+    connect(rewrite->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+        if (isVisible() && CheckHighlight->isChecked())
+            showHighlight();
+    });
     connect(rewrite->document(), &QTextDocument::contentsChange, this, [this](int at, int removed, int added) {
         if (isVisible())
             changes_.push_back(vb::meter::TextChange{at, removed, added});

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include "meter/session.h"
@@ -17,7 +18,7 @@ class PaneEdit;
 // fragments that still match (choosing one selects it there; the toggle highlights them all),
 // and the word figures of both panes. While it is shown it measures again a short moment after
 // the panes stop changing, from the event loop, never inside the handling of a key.
-class TFormMeter : public QWidget, public Ui::TFormMeter {
+class TFormMeter : public QWidget, private Ui::TFormMeter {
     Q_OBJECT
 public:
     // The pause after the last change of a pane before the measure runs.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The live measure: it waits for the panes to stop changing, then measures and shows.
 #include "meter/tformmeter.h"
 
@@ -81,16 +82,16 @@ void TFormMeter::showFigures(const vb::meter::Session::Result& r)
     for (int column = 0; column < 2; ++column) {
         const vb::meter::Figures& f = *columns[column];
         const QString cells[] = {
-            QString::number(f.words),       QString::number(f.distinctStems), number(f.water, 1),
-            number(f.classicNausea, 2),     number(f.academicNausea, 1),
+            QString::number(f.words),   QString::number(f.distinctStems), number(f.water, 1),
+            number(f.classicNausea, 2), number(f.academicNausea, 1),
         };
         int row = 0;
         for (const QString& cell : cells)
             TableFigures->setItem(row++, column, new QTableWidgetItem(cell));
         for (int i = 0; i < vb::meter::kTopStems; ++i, ++row) {
             const QString cell = std::size_t(i) < f.top.size()
-                                     ? QStringLiteral("%1 — %2").arg(f.top[std::size_t(i)].form).arg(f.top[std::size_t(i)].count)
-                                     : QString();
+                ? QStringLiteral("%1 — %2").arg(f.top[std::size_t(i)].form).arg(f.top[std::size_t(i)].count)
+                : QString();
             TableFigures->setItem(row, column, new QTableWidgetItem(cell));
         }
     }

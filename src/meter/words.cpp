@@ -1,11 +1,15 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "meter/words.h"
 
+#include "base/codepages.h"
 #include "base/failure.h"
+#include "base/textcodec.h"
 #include "meter/mix.h"
 
 #include <QFile>
 #include <QHash>
 #include <QTextBoundaryFinder>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <cstring>
@@ -106,7 +110,9 @@ Script scriptOf(QStringView word)
         if (!QChar::isLetter(c))
             continue;
         const QChar::Script s = QChar::script(c);
-        return s == QChar::Script_Cyrillic ? Script::Cyrillic : s == QChar::Script_Latin ? Script::Latin : Script::Other;
+        return s == QChar::Script_Cyrillic ? Script::Cyrillic
+            : s == QChar::Script_Latin     ? Script::Latin
+                                           : Script::Other;
     }
     return Script::Other;
 }
@@ -142,34 +148,8 @@ bool equalUnits(const char16_t* a, const char16_t* b, qsizetype n)
 // UTF-8 of a word, as the stemmers take it; a lone surrogate becomes U+FFFD.
 void toUtf8(QStringView word, std::string& out)
 {
-    const qsizetype n = word.size();
-    out.resize(std::size_t(3 * n)); // a code unit takes at most three bytes, a pair four
-    char* o = out.data();
-    for (qsizetype i = 0; i < n; ++i) {
-        char32_t c = word[i].unicode();
-        if (QChar::isSurrogate(c)) {
-            if (QChar::isHighSurrogate(c) && i + 1 < n && word[i + 1].isLowSurrogate())
-                c = QChar::surrogateToUcs4(char16_t(c), word[++i].unicode());
-            else
-                c = 0xFFFD;
-        }
-        if (c < 0x80) {
-            *o++ = char(c);
-        } else if (c < 0x800) {
-            *o++ = char(0xC0 | (c >> 6));
-            *o++ = char(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            *o++ = char(0xE0 | (c >> 12));
-            *o++ = char(0x80 | ((c >> 6) & 0x3F));
-            *o++ = char(0x80 | (c & 0x3F));
-        } else {
-            *o++ = char(0xF0 | (c >> 18));
-            *o++ = char(0x80 | ((c >> 12) & 0x3F));
-            *o++ = char(0x80 | ((c >> 6) & 0x3F));
-            *o++ = char(0x80 | (c & 0x3F));
-        }
-    }
-    out.resize(std::size_t(o - out.data()));
+    out.resize(std::size_t(3 * word.size())); // a code unit takes at most three bytes, a pair four
+    out.resize(std::size_t(textfile::utf8Into(word, out.data()) - out.data()));
 }
 
 sb_stemmer* newStemmer(const char* language, const char* encoding)
@@ -180,47 +160,20 @@ sb_stemmer* newStemmer(const char* language, const char* encoding)
     return s;
 }
 
-// KOI8-R, the stemmers' single-byte form of Russian: its small letters from 0xC0 on.
-constexpr char16_t kKoi8Small[] = u"юабцдефгхийклмнопярстужвьызшэщчъ";
-
-// KOI8-R's code of a small Russian letter, а..я at 0x430..0x44F, and ё.
-struct Koi8Table {
-    unsigned char code[0x20] = {};
-    constexpr Koi8Table()
-    {
-        for (int i = 0; i < 0x20; ++i)
-            code[kKoi8Small[i] - u'а'] = static_cast<unsigned char>(0xC0 + i);
-    }
-};
-constexpr Koi8Table kKoi8;
-
 // A stem that the single-byte stemmers gave, as UTF-8; false if it holds a byte that the
 // word could not have held.
 bool singleByteStemToUtf8(const sb_symbol* stem, int length, bool koi8, std::string& out)
 {
-    out.resize(std::size_t(2 * length));
-    char* o = out.data();
+    QVarLengthArray<char16_t, 64> units(length);
     for (int i = 0; i < length; ++i) {
         const unsigned char b = stem[i];
-        char16_t c = b;
-        if (b >= 0x80) {
-            if (!koi8)
-                c = b; // ISO 8859-1 is the first 256 code points
-            else if (b >= 0xC0 && b < 0xE0)
-                c = kKoi8Small[b - 0xC0];
-            else if (b == 0xA3)
-                c = u'ё';
-            else
-                return false;
-        }
-        if (c < 0x80) {
-            *o++ = char(c);
-        } else {
-            *o++ = char(0xC0 | (c >> 6));
-            *o++ = char(0x80 | (c & 0x3F));
-        }
+        // ISO 8859-1 is the first 256 code points.
+        const char16_t c = b < 0x80 || !koi8 ? char16_t(b) : codepage::smallRussianOfKoi8r(b);
+        if (b >= 0x80 && c == 0)
+            return false;
+        units[i] = c;
     }
-    out.resize(std::size_t(o - out.data()));
+    toUtf8(QStringView(units.data(), units.size()), out);
     return true;
 }
 
@@ -267,13 +220,15 @@ struct Lexicon::Stemmers {
         const Script script = scriptOf(folded);
         if (singleByte && script != Script::Other && toSingleByte(folded, script == Script::Cyrillic)) {
             sb_stemmer* s = script == Script::Cyrillic ? russianKoi8 : englishLatin1;
-            const sb_symbol* out = sb_stemmer_stem(s, reinterpret_cast<const sb_symbol*>(bytes.data()), int(bytes.size()));
+            const sb_symbol* out =
+                sb_stemmer_stem(s, reinterpret_cast<const sb_symbol*>(bytes.data()), int(bytes.size()));
             if (out && singleByteStemToUtf8(out, sb_stemmer_length(s), script == Script::Cyrillic, stem))
                 return;
         }
         toUtf8(folded, bytes);
         sb_stemmer* s = script == Script::Cyrillic ? russian : script == Script::Latin ? english : nullptr;
-        const sb_symbol* out = s ? sb_stemmer_stem(s, reinterpret_cast<const sb_symbol*>(bytes.data()), int(bytes.size())) : nullptr;
+        const sb_symbol* out =
+            s ? sb_stemmer_stem(s, reinterpret_cast<const sb_symbol*>(bytes.data()), int(bytes.size())) : nullptr;
         if (out) // else another script, or out of memory inside the stemmer: the word stands for itself
             stem.assign(reinterpret_cast<const char*>(out), std::size_t(sb_stemmer_length(s)));
         else
@@ -291,10 +246,8 @@ struct Lexicon::Stemmers {
                 *o++ = char(c);
             else if (!koi8 && c < 0x100)
                 *o++ = char(c);
-            else if (koi8 && c >= u'а' && c <= u'я')
-                *o++ = char(kKoi8.code[c - u'а']);
-            else if (koi8 && c == u'ё')
-                *o++ = char(0xA3);
+            else if (const unsigned char code = koi8 ? codepage::koi8rOfSmallRussian(c) : 0)
+                *o++ = char(code);
             else
                 return false;
         }

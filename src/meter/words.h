@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <QByteArray>
@@ -87,11 +88,11 @@ private:
     std::unique_ptr<Stemmers> stemmers_;
     const QSet<QString>& functionWords_;
     std::vector<Form> forms_;
-    std::vector<char16_t> spellings_; // every spelling met, back to back
-    std::vector<Slot> slots_;         // open addressing over forms_, a power of two in size
+    std::vector<char16_t> spellings_;      // every spelling met, back to back
+    std::vector<Slot> slots_;              // open addressing over forms_, a power of two in size
     std::vector<std::uint64_t> stemKeys_;  // a stem id's 64-bit hash of the stem; id 0 is none
     std::vector<std::uint32_t> stemSlots_; // open addressing over stemKeys_, 0 empty
-    std::u16string lower_, folded_;   // the word at hand, kept to spare an allocation a word
+    std::u16string lower_, folded_;        // the word at hand, kept to spare an allocation a word
 };
 
 } // namespace vb::meter

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "morphology/morphology.h"
 
 #include <QSet>
@@ -134,9 +135,9 @@ void Morphology::forEachParadigm(const QStringList& lemmas, const ParadigmTaker&
     // walk of its own over every path, and is complete before the first paradigm is handed
     // over.
     std::exception_ptr failure;
-    std::thread indexer;
+    std::jthread indexer;
     if (lemmaOfForm_.empty()) {
-        indexer = std::thread([&] {
+        indexer = std::jthread([&] {
             try {
                 indexForms();
             } catch (...) {
@@ -338,9 +339,9 @@ QString Morphology::inflect(const QString& lemma, const WordForm& as)
     if (as.part == PartOfSpeech::Other)
         return {};
     const Paradigm& paradigm = paradigmOf(lemma);
-    const auto found = std::lower_bound(paradigm.firstUsual.begin(), paradigm.firstUsual.end(),
-                                        std::pair<int, int>(as.slot, 0),
-                                        [](const auto& a, const auto& b) { return a.first < b.first; });
+    const auto found =
+        std::lower_bound(paradigm.firstUsual.begin(), paradigm.firstUsual.end(), std::pair<int, int>(as.slot, 0),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
     if (found == paradigm.firstUsual.end() || found->first != as.slot)
         return {};
     return paradigm.forms[std::size_t(found->second)].text;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include "morphology/transducer.h"
@@ -16,10 +17,10 @@ enum class PartOfSpeech { Noun, Adjective, Verb, Other };
 
 // One form of a word, as the morphology reads it.
 struct WordForm {
-    QString lemma;       // as the generator spells it, "ё" included
+    QString lemma; // as the generator spells it, "ё" included
     QString text;
     PartOfSpeech part = PartOfSpeech::Other;
-    bool rare = false;   // a form the generator marks as possible but unusual ("fac")
+    bool rare = false;    // a form the generator marks as possible but unusual ("fac")
     bool passive = false; // a transitive verb's passive in "-ся" ("строится" of "строить")
     // The form's place in a paradigm: its first tag ("n", "adj", "vblex", "adv", "np", ...),
     // a verb's aspect and the form's key, numbered (Morphology::slotName tells them).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The morphology module: Russian word forms over lttoolbox for the "Тезаурус" lookup, which
 // nothing else of the program links, so that start-up does not load it (see wordforms.h).
 #include "base/failure.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "morphology/transducer.h"
 
 #include "base/failure.h"

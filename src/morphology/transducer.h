@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <QString>
@@ -69,7 +70,7 @@ public:
 
 private:
     struct Transition {
-        int32_t input;   // a letter (> 0), a tag (< 0) or nothing (0)
+        int32_t input; // a letter (> 0), a tag (< 0) or nothing (0)
         int32_t output;
         uint32_t to;
     };
@@ -94,7 +95,7 @@ private:
     // side: tags, then the empty symbol, then letters; a walk finds a letter's by halving.
     std::vector<uint32_t> bySymbol_[2];
     std::vector<bool> final_;
-    std::vector<QString> tagNames_;         // tag -t is tagNames_[t]
+    std::vector<QString> tagNames_; // tag -t is tagNames_[t]
     std::unordered_map<char32_t, std::size_t> letterNumbers_;
     // What keeps a walk from exploring what cannot match, for each side and state: the
     // letters that can come next on that side (after any empty steps), and whether a final

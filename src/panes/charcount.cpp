@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "panes/charcount.h"
 
 #include <QTextBlock>
@@ -13,8 +14,11 @@ qint64 countCharacters(QStringView text)
     for (qsizetype i = 0; i < len; ++i) {
         const char16_t u = text[i].unicode();
         // Spaces, line breaks ('\n' in a pane, the document's paragraph separator) and the
-        // low half of a surrogate pair do not count.
-        if (u == u' ' || u == u'\n' || u == 0x2029 || QChar::isLowSurrogate(u))
+        // low half of a surrogate pair do not count. A low surrogate without its high half
+        // (half a pair left by a replacement) is a character of its own and counts.
+        if (u == u' ' || u == u'\n' || u == 0x2029)
+            continue;
+        if (QChar::isLowSurrogate(u) && i > 0 && QChar::isHighSurrogate(text[i - 1].unicode()))
             continue;
         if (u == u'\r') {
             // CR LF is one line break, also with spaces between the two (spaces go first).
@@ -52,10 +56,7 @@ namespace {
 // total; the total is shared because blocks may outlive the counter.
 class BlockCount : public QTextBlockUserData {
 public:
-    BlockCount(std::shared_ptr<qint64> total, qint64 n) : total_(std::move(total)), count_(n)
-    {
-        *total_ += n;
-    }
+    BlockCount(std::shared_ptr<qint64> total, qint64 n) : total_(std::move(total)), count_(n) { *total_ += n; }
     ~BlockCount() override { *total_ -= count_; }
     void set(qint64 n)
     {
@@ -88,8 +89,7 @@ void LiveCharCount::setEnabled(bool enabled)
     if (enabled == bool(connection_))
         return;
     if (enabled) {
-        connection_ = connect(document_, &QTextDocument::contentsChange, this,
-                              &LiveCharCount::onContentsChange);
+        connection_ = connect(document_, &QTextDocument::contentsChange, this, &LiveCharCount::onContentsChange);
         onContentsChange(0, 0, document_->characterCount());
     } else {
         disconnect(connection_);

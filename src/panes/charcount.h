@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <QColor>
@@ -12,7 +13,7 @@ namespace vb {
 
 // Characters that the counter above a pane counts: every character but spaces (code 32) and
 // line breaks; a tab, a no-break space and every other character count one. Characters
-// outside the Basic Multilingual Plane count one, not two.
+// outside the Basic Multilingual Plane count one, not two; half of such a pair alone counts one.
 qint64 countCharacters(QStringView text);
 
 // Colour of a counter for `count`, given the colour it shows now. The five bands are red

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "panes/fontdialog.h"
 
 #include <QComboBox>
@@ -19,14 +20,22 @@ struct NamedColour {
 
 // The sixteen colours of the classic font dialog.
 const NamedColour kColours[] = {
-    {u"Чёрный", QColor(0, 0, 0)},          {u"Бордовый", QColor(128, 0, 0)},
-    {u"Зелёный", QColor(0, 128, 0)},       {u"Оливковый", QColor(128, 128, 0)},
-    {u"Тёмно-синий", QColor(0, 0, 128)},   {u"Фиолетовый", QColor(128, 0, 128)},
-    {u"Сине-зелёный", QColor(0, 128, 128)}, {u"Серый", QColor(128, 128, 128)},
-    {u"Серебристый", QColor(192, 192, 192)}, {u"Красный", QColor(255, 0, 0)},
-    {u"Лайм", QColor(0, 255, 0)},          {u"Жёлтый", QColor(255, 255, 0)},
-    {u"Синий", QColor(0, 0, 255)},         {u"Фуксия", QColor(255, 0, 255)},
-    {u"Голубой", QColor(0, 255, 255)},     {u"Белый", QColor(255, 255, 255)},
+    {u"Чёрный", QColor(0, 0, 0)},
+    {u"Бордовый", QColor(128, 0, 0)},
+    {u"Зелёный", QColor(0, 128, 0)},
+    {u"Оливковый", QColor(128, 128, 0)},
+    {u"Тёмно-синий", QColor(0, 0, 128)},
+    {u"Фиолетовый", QColor(128, 0, 128)},
+    {u"Сине-зелёный", QColor(0, 128, 128)},
+    {u"Серый", QColor(128, 128, 128)},
+    {u"Серебристый", QColor(192, 192, 192)},
+    {u"Красный", QColor(255, 0, 0)},
+    {u"Лайм", QColor(0, 255, 0)},
+    {u"Жёлтый", QColor(255, 255, 0)},
+    {u"Синий", QColor(0, 0, 255)},
+    {u"Фуксия", QColor(255, 0, 255)},
+    {u"Голубой", QColor(0, 255, 255)},
+    {u"Белый", QColor(255, 255, 255)},
 };
 
 } // namespace

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "panes/paneedit.h"
 
 #include "panes/charcount.h"
@@ -295,8 +296,8 @@ void PaneEdit::keyPressEvent(QKeyEvent* e)
     }
     if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && (e->modifiers() & Qt::ShiftModifier)) {
         // Shift+Enter would insert a line separator that is not a line break of the text.
-        QKeyEvent plain(e->type(), e->key(), e->modifiers() & ~Qt::ShiftModifier, e->text(),
-                        e->isAutoRepeat(), ushort(e->count()));
+        QKeyEvent plain(e->type(), e->key(), e->modifiers() & ~Qt::ShiftModifier, e->text(), e->isAutoRepeat(),
+                        ushort(e->count()));
         QPlainTextEdit::keyPressEvent(&plain);
         e->setAccepted(plain.isAccepted());
         return;

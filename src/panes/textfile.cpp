@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "panes/textfile.h"
 
 #include "base/failure.h"
@@ -182,6 +183,11 @@ QByteArray readTextBytes(const QString& fileName)
     return bytes;
 }
 
+void checkReadable(const QString& fileName)
+{
+    textfile::readFile(fileName, 4096, false, nullptr);
+}
+
 void paneLoadBytes(Pane& pane, QByteArray bytes)
 {
     // Never more than two forms of the text at once: the bytes go as soon as they are decoded,
@@ -223,8 +229,7 @@ void paneSave(const Pane& pane, const QString& fileName)
         for (qsizetype at = 0; at < all.size();) {
             qsizetype length = std::min(kPiece, all.size() - at);
             // A surrogate pair stays in one piece.
-            if (at + length < all.size() && all[at + length - 1].isHighSurrogate()
-                && all[at + length].isLowSurrogate())
+            if (at + length < all.size() && all[at + length - 1].isHighSurrogate() && all[at + length].isLowSurrogate())
                 ++length;
             char* end = textfile::encodeInto(all.sliced(at, length), lineBreak, buffer.data());
             fileio::writeAll(fd, QByteArrayView(buffer.constData(), end - buffer.constData()));

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <QByteArray>
@@ -50,6 +51,9 @@ void paneLoad(Pane& pane, const QString& fileName);
 // where the byte count already shows it; then the pane load of those bytes: decoding, the
 // normalised text set and its capacity failure. paneLoad is the two in a row.
 QByteArray readTextBytes(const QString& fileName);
+// Opens the file and reads its first bytes, with the open and read failures a pane load would
+// have, without reading the rest: proof at start-up that a large file can be read later.
+void checkReadable(const QString& fileName);
 void paneLoadBytes(Pane& pane, QByteArray bytes);
 // Normalised text set: line breaks normalised, cut at the first NUL; a text equal to the
 // pane's leaves the pane untouched; a text beyond kPaneCapacity fails and changes nothing.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include "search/options.h"
@@ -10,7 +11,7 @@ namespace vb {
 // The find dialog ("Найти"): the find text, "Только слово целиком", "С учетом регистра" and the
 // direction. It holds the find options from start-up to exit; "Найти далее" stores its fields
 // into them and asks for a find step.
-class FindDialog : public SearchDialog, public Ui::FindDialog {
+class FindDialog : public SearchDialog, private Ui::FindDialog {
     Q_OBJECT
 public:
     explicit FindDialog(QWidget* parent = nullptr);

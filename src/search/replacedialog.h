@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include "search/options.h"
@@ -10,7 +11,7 @@ namespace vb {
 // The replace dialog ("Заменить"): the find and replace texts, "Только слово целиком" and
 // "С учетом регистра"; no direction. It holds the replace options from start-up to exit; each
 // button stores its fields into them first.
-class ReplaceDialog : public SearchDialog, public Ui::ReplaceDialog {
+class ReplaceDialog : public SearchDialog, private Ui::ReplaceDialog {
     Q_OBJECT
 public:
     explicit ReplaceDialog(QWidget* parent = nullptr);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "search/search.h"
 
 #include "panes/pane.h"
@@ -175,9 +176,8 @@ private:
 // A pane search of a find step: selects the occurrence it finds.
 bool searchPane(PaneState& pane, const Matcher& m, const FindOptions& options)
 {
-    const qsizetype found = options.direction == Direction::Down
-        ? pane.findDown(m, options.wholeWord, pane.selEnd())
-        : pane.findUp(m, options.wholeWord, pane.selStart());
+    const qsizetype found = options.direction == Direction::Down ? pane.findDown(m, options.wholeWord, pane.selEnd())
+                                                                 : pane.findUp(m, options.wholeWord, pane.selStart());
     if (found < 0)
         return false;
     pane.select(found, m.size());

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "search/searchdialog.h"
 
 #include <QApplication>
@@ -38,8 +39,9 @@ void SearchDialog::showDialog()
         } else {
             placed_ = true;
             QWidget* active = QApplication::activeWindow();
-            QScreen* screen = active ? active->screen() : parentWidget() ? parentWidget()->screen()
-                                                                         : QGuiApplication::primaryScreen();
+            QScreen* screen = active ? active->screen()
+                : parentWidget()     ? parentWidget()->screen()
+                                     : QGuiApplication::primaryScreen();
             // The frame is known once the window exists; until then it is taken as the client area.
             // (create(), not winId(): winId() would mark the dialog native, and Qt then makes every
             // other child of the main window a window of the display's own.)

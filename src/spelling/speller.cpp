@@ -1,7 +1,7 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "spelling/speller.h"
 
 #include "base/failure.h"
-#include "base/settings.h"
 
 #include <QDir>
 #include <QFile>
@@ -52,12 +52,9 @@ QString joinedWithAnd(const QStringList& items)
 class Speller::Dictionary {
 public:
     Dictionary(QString name, QChar::Script script, std::unique_ptr<Hunspell> hunspell, const QByteArray& encoding)
-        : name_(std::move(name))
-        , script_(script)
-        , hunspell_(std::move(hunspell))
-        , utf8_(encoding.compare("UTF-8", Qt::CaseInsensitive) == 0)
-        , encoder_(encoding.constData())
-        , decoder_(encoding.constData())
+        : name_(std::move(name)), script_(script), hunspell_(std::move(hunspell)),
+          utf8_(encoding.compare("UTF-8", Qt::CaseInsensitive) == 0), encoder_(encoding.constData()),
+          decoder_(encoding.constData())
     {
     }
 
@@ -65,13 +62,16 @@ public:
     QChar::Script script() const { return script_; }
     bool valid() const { return encoder_.isValid() && decoder_.isValid(); }
 
-    bool spell(QStringView word) const
-    {
-        return encode(word) && hunspell_->spell(buffer_);
-    }
+    bool spell(QStringView word) const { return encode(word) && hunspell_->spell(buffer_); }
 
-    QStringList suggest(QStringView word) const { return decoded(encode(word) ? hunspell_->suggest(buffer_) : std::vector<std::string>()); }
-    QStringList stem(QStringView word) const { return decoded(encode(word) ? hunspell_->stem(buffer_) : std::vector<std::string>()); }
+    QStringList suggest(QStringView word) const
+    {
+        return decoded(encode(word) ? hunspell_->suggest(buffer_) : std::vector<std::string>());
+    }
+    QStringList stem(QStringView word) const
+    {
+        return decoded(encode(word) ? hunspell_->stem(buffer_) : std::vector<std::string>());
+    }
 
 private:
     // The word in the dictionary's encoding, in buffer_; false when the encoding lacks one of
@@ -130,13 +130,16 @@ Speller::Speller(const QString& folder)
         }
         QStringList reasons;
         if (!missing.isEmpty())
-            reasons.append(joinedWithAnd(missing) + (missing.size() == 1 ? QStringLiteral(" is missing") : QStringLiteral(" are missing")));
+            reasons.append(joinedWithAnd(missing)
+                           + (missing.size() == 1 ? QStringLiteral(" is missing") : QStringLiteral(" are missing")));
         if (!unreadable.isEmpty())
             reasons.append(joinedWithAnd(unreadable) + QStringLiteral(" cannot be read"));
         if (reasons.isEmpty()) {
-            auto hunspell = std::make_unique<Hunspell>(QFile::encodeName(aff).constData(), QFile::encodeName(dic).constData());
+            auto hunspell =
+                std::make_unique<Hunspell>(QFile::encodeName(aff).constData(), QFile::encodeName(dic).constData());
             const std::string declared = hunspell->get_dict_encoding();
-            auto dictionary = std::make_unique<Dictionary>(name, kind.script, std::move(hunspell), qtEncodingName(declared));
+            auto dictionary =
+                std::make_unique<Dictionary>(name, kind.script, std::move(hunspell), qtEncodingName(declared));
             if (dictionary->valid()) {
                 dictionaries_.push_back(std::move(dictionary));
                 continue;
@@ -144,7 +147,8 @@ Speller::Speller(const QString& folder)
             reasons.append(QStringLiteral("%1 declares the encoding %2, which cannot be read")
                                .arg(aff, QString::fromStdString(declared)));
         }
-        problems.append(reasons.join(QStringLiteral(", ")) + QStringLiteral(" (Debian package %1)").arg(QLatin1String(kind.package)));
+        problems.append(reasons.join(QStringLiteral(", "))
+                        + QStringLiteral(" (Debian package %1)").arg(QLatin1String(kind.package)));
     }
     if (dictionaries_.empty())
         throw Failure(QStringLiteral("No spelling dictionary could be loaded: ") + problems.join(QStringLiteral("; ")));
@@ -259,7 +263,7 @@ Speller& connectSpeller()
     std::unique_ptr<Speller>& speller = programSpeller();
     if (!speller) {
         const QString& folder = folderOverride();
-        speller = std::make_unique<Speller>(folder.isEmpty() ? settings::kHunspellFolder : folder);
+        speller = std::make_unique<Speller>(folder.isEmpty() ? kHunspellFolder : folder);
         ++loads;
     }
     return *speller;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include "spelling/spellingwords.h"
@@ -10,6 +11,10 @@
 #include <vector>
 
 namespace vb::spell {
+
+// Where the spelling check finds its Hunspell dictionaries (Debian's hunspell-ru and
+// hunspell-en-us).
+inline const QString kHunspellFolder = QStringLiteral("/usr/share/hunspell");
 
 // The program's spelling dictionaries: Hunspell's Russian (ru_RU) and English (en_US)
 // dictionaries of one folder, each read in the encoding its .aff file declares. A word is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <QWidget>
@@ -14,7 +15,7 @@ class Pane;
 // The spelling window: a copy of one pane of the main window (named in ComboBox10) in Memo,
 // the spelling walk over it ("Орфография"), synonyms of the word at the caret ("Тезаурус")
 // and "СОХРАНИТЬ" to write the copy back over the pane.
-class TForm7 : public QWidget, public Ui::TForm7 {
+class TForm7 : public QWidget, private Ui::TForm7 {
     Q_OBJECT
 public:
     explicit TForm7(QWidget* parent = nullptr);
@@ -33,6 +34,8 @@ public:
     // "СОХРАНИТЬ": the memo written back over the named pane (tform7_panes.cpp).
     void Button3Click();
 
+    // The copy of the pane that the walk and "Тезаурус" work on.
+    vb::PaneEdit* memo() const { return Memo; }
     // The list of synonyms "Тезаурус" shows; choosing one puts it in place of the word.
     QListWidget* synonymList() const { return synonymList_; }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The spelling window's copy of a pane: copied in when the combo box picks a pane, written
 // back by "СОХРАНИТЬ". Both act only when the combo box's text names a pane.
 #include "spelling/tform7.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "Тезаурус": the synonyms of the word at the memo's selection or caret, offered in a small
 // list under it; choosing one puts it in place of the word.
 #include "spelling/tform7.h"

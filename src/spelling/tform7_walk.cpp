@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "Орфография": the spelling walk over the memo, with the suggestion dialog for each
 // misspelled word.
 #include "spelling/tform7.h"
@@ -19,11 +20,7 @@ public:
 
     bool offer(const QString& error, const QStringList& suggestions, vb::spell::FollowedOffset& resume) override
     {
-        dialog_->edNID->setText(error);
-        dialog_->lbSuggestions->clear();
-        dialog_->lbSuggestions->addItems(suggestions);
-        dialog_->lbSuggestions->setCurrentRow(0);
-        dialog_->lbSuggestionsClick();
+        dialog_->offerWord(error, suggestions);
         return dialog_->showModal(&resume) != TfrSpellCheck::Abort;
     }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "spelling/tfrspellcheck.h"
 
 #include "panes/pane.h"
@@ -36,6 +37,15 @@ TfrSpellCheck::TfrSpellCheck(QWidget* parent) : QDialog(parent)
 void TfrSpellCheck::setMemo(vb::Pane* memo)
 {
     memo_ = memo;
+}
+
+void TfrSpellCheck::offerWord(const QString& word, const QStringList& suggestions)
+{
+    edNID->setText(word);
+    lbSuggestions->clear();
+    lbSuggestions->addItems(suggestions);
+    lbSuggestions->setCurrentRow(0);
+    lbSuggestionsClick();
 }
 
 int TfrSpellCheck::showModal(vb::spell::FollowedOffset* follow)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <QDialog>
@@ -16,7 +17,7 @@ class FollowedOffset;
 // open; "Далее..." and the title-bar close let the walk go on; "Отмена" stops it. No button
 // is the default or the cancel button: Escape does nothing and Enter presses only a button
 // that holds the focus.
-class TfrSpellCheck : public QDialog, public Ui::TfrSpellCheck {
+class TfrSpellCheck : public QDialog, private Ui::TfrSpellCheck {
     Q_OBJECT
 public:
     // Dialog results, the values of the Windows dialog command identifiers.
@@ -25,6 +26,9 @@ public:
     explicit TfrSpellCheck(QWidget* parent = nullptr);
     // The spelling window's memo, where "Заменить" replaces.
     void setMemo(vb::Pane* memo);
+    // Fills the dialog for one misspelled word: the word, its suggestions with the first one
+    // chosen and copied into the replacement.
+    void offerWord(const QString& word, const QStringList& suggestions);
     // Shows the dialog modally until "Далее...", "Отмена" or the close button ends the
     // showing, and returns its result. Every replacement made meanwhile moves `follow` along.
     int showModal(vb::spell::FollowedOffset* follow);

@@ -1,8 +1,8 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "spelling/thesauruslookup.h"
 
 #include "base/failure.h"
 #include "base/module.h"
-#include "base/settings.h"
 #include "morphology/wordforms.h"
 #include "spelling/speller.h"
 
@@ -282,7 +282,7 @@ Thesaurus& programThesaurus()
     std::unique_ptr<Thesaurus>& thesaurus = thesaurusOfRun();
     if (!thesaurus) {
         const QString& folder = thesaurusFolderOverride();
-        thesaurus = std::make_unique<Thesaurus>(folder.isEmpty() ? settings::kMythesFolder : folder, moduleWordForms);
+        thesaurus = std::make_unique<Thesaurus>(folder.isEmpty() ? kMythesFolder : folder, moduleWordForms);
     }
     return *thesaurus;
 }

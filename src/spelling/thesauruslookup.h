@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include "spelling/spellingwords.h"
@@ -14,6 +15,9 @@ class WordForms;
 }
 
 namespace vb::spell {
+
+// Where "Тезаурус" finds its MyThes thesauri (Debian's mythes-ru and mythes-en-us).
+inline const QString kMythesFolder = QStringLiteral("/usr/share/mythes");
 
 class Speller;
 

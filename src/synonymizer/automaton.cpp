@@ -1,7 +1,12 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "synonymizer/automaton.h"
 
+#include "base/pages.h"
+
 #include <algorithm>
+#include <array>
 #include <numeric>
+#include <utility>
 #include <string_view>
 
 namespace vb::syn {
@@ -15,282 +20,362 @@ constexpr std::size_t kHeadUnits = 64 / kUnitBits;
 // Stretches of text the scan takes forward side by side.
 constexpr int kLanes = 4;
 
-std::u16string_view unitsOf(QStringView word)
+// Units [from, from + kHeadUnits) of a word packed into one number, a shorter word padded
+// with zeros (no word holds a NUL).
+std::uint64_t packUnits(std::u16string_view word, std::size_t from)
 {
-    return {reinterpret_cast<const char16_t*>(word.utf16()), std::size_t(word.size())};
+    std::uint64_t packed = 0;
+    for (std::size_t i = from; i < from + kHeadUnits; ++i)
+        packed = packed << kUnitBits | (i < word.size() ? word[i] : 0);
+    return packed;
 }
 
-// The first and last index of each item's run in a list grouped by item: counts of `itemOf`
-// (items below `items`; negative entries stand for none) turned into the starts of the runs,
-// with the end of the last at [items].
-template <typename ItemOf>
-std::vector<std::int32_t> runStarts(std::size_t items, std::size_t count, ItemOf itemOf)
-{
-    std::vector<std::int32_t> start(items + 1, 0);
-    for (std::size_t i = 0; i < count; ++i) {
-        const std::int32_t item = itemOf(i);
-        if (item >= 0)
-            ++start[std::size_t(item) + 1];
+// Sorts words by their units without comparing them one by one: each word's first
+// kChunkUnits units go into a key of two numbers, the keys are sorted by their bytes (a radix
+// sort, a few passes over the keys and no branch on their order), and words whose keys tie
+// get keys of their next kChunkUnits units, and so on, each run of ties sorted on its own.
+// A word is thus read once for each chunk that it shares with another word.
+class WordSorter {
+public:
+    explicit WordSorter(const std::vector<std::u16string_view>& words) : words_(words) {}
+
+    std::vector<std::int32_t> sorted()
+    {
+        const std::size_t n = words_.size();
+        resizePresent(keys_, n);
+        for (std::size_t w = 0; w < n; ++w)
+            keys_[w] = keyOf(std::int32_t(w), 0);
+        radixSort();
+        std::vector<Run> ties;
+        addTies(0, n, ties);
+        for (std::size_t chunk = 1; !ties.empty(); ++chunk)
+            ties = sortTies(ties, chunk);
+        std::vector<std::int32_t> order;
+        resizePresent(order, n);
+        for (std::size_t i = 0; i < n; ++i)
+            order[i] = keys_[i].word;
+        return order;
     }
-    std::partial_sum(start.begin(), start.end(), start.begin());
-    return start;
-}
+
+private:
+    static constexpr std::size_t kChunkUnits = 2 * kHeadUnits;
+    static constexpr int kDigitBits = 8;
+    static constexpr std::size_t kDigits = 2 * 64 / kDigitBits;
+    static constexpr std::size_t kDigitValues = std::size_t(1) << kDigitBits;
+
+    struct Key {
+        std::uint64_t head;
+        std::uint64_t next;
+        std::int32_t word;
+        bool operator<(const Key& o) const { return head != o.head ? head < o.head : next < o.next; }
+        bool tiesWith(const Key& o) const { return head == o.head && next == o.next; }
+    };
+    struct Run {
+        std::size_t from;
+        std::size_t to;
+    };
+
+    Key keyOf(std::int32_t w, std::size_t chunk) const
+    {
+        const std::u16string_view word = words_[std::size_t(w)];
+        const std::size_t from = chunk * kChunkUnits;
+        return {packUnits(word, from), packUnits(word, from + kHeadUnits), w};
+    }
+    static unsigned digit(const Key& k, std::size_t d)
+    {
+        const std::uint64_t half = d < kDigits / 2 ? k.next : k.head;
+        return unsigned(half >> (d % (kDigits / 2) * kDigitBits)) & (kDigitValues - 1);
+    }
+
+    // Least significant digit first; a digit that is the same in every key is passed over.
+    void radixSort()
+    {
+        const std::size_t n = keys_.size();
+        std::vector<std::array<std::uint32_t, kDigitValues>> counts(kDigits);
+        for (const Key& k : keys_) {
+            for (std::size_t d = 0; d < kDigits; ++d)
+                ++counts[d][digit(k, d)];
+        }
+        std::vector<Key> other;
+        for (std::size_t d = 0; d < kDigits; ++d) {
+            std::array<std::uint32_t, kDigitValues>& count = counts[d];
+            if (std::find(count.begin(), count.end(), std::uint32_t(n)) != count.end())
+                continue;
+            if (other.empty())
+                resizePresent(other, n);
+            std::uint32_t at = 0;
+            for (std::uint32_t& c : count)
+                at += std::exchange(c, at);
+            for (const Key& k : keys_)
+                other[count[digit(k, d)]++] = k;
+            keys_.swap(other);
+        }
+    }
+    // The runs of keys in [from, to) that tie, of words that go on past `chunk`.
+    void addTies(std::size_t from, std::size_t to, std::vector<Run>& ties) const
+    {
+        for (std::size_t i = from; i < to;) {
+            std::size_t j = i + 1;
+            while (j < to && keys_[j].tiesWith(keys_[i]))
+                ++j;
+            if (j - i > 1)
+                ties.push_back({i, j});
+            i = j;
+        }
+    }
+    // Each run sorted by the words' chunk `chunk`; the runs that still tie.
+    std::vector<Run> sortTies(const std::vector<Run>& ties, std::size_t chunk)
+    {
+        std::vector<Run> still;
+        for (const Run& r : ties) {
+            for (std::size_t i = r.from; i < r.to; ++i)
+                keys_[i] = keyOf(keys_[i].word, chunk);
+            std::sort(keys_.begin() + std::ptrdiff_t(r.from), keys_.begin() + std::ptrdiff_t(r.to));
+            addTies(r.from, r.to, still);
+        }
+        return still;
+    }
+
+    const std::vector<std::u16string_view>& words_;
+    std::vector<Key> keys_;
+};
 
 } // namespace
 
-Automaton::Builder::Builder(const std::vector<QStringView>& words) : words_(words)
+Automaton::Builder::Builder(const std::vector<std::u16string_view>& words) : words_(words)
 {
+    sortWords();
+    sizeLevels();
     buildTrie();
     linkFailures();
     numberKeys();
     layOut();
 }
 
-// Sorted, the words that share a prefix follow one another: each word adds the states after
-// the prefix it shares with the word before it. So states are made depth first, and the
-// children of every state in the order of their units.
+// Sorted by their units, then copied in that order into one run of units, each with the
+// number of units it shares with the word before it.
+void Automaton::Builder::sortWords()
+{
+    order_ = WordSorter(words_).sorted();
+    const std::size_t n = words_.size();
+    std::size_t units = 0;
+    for (const std::u16string_view w : words_)
+        units += w.size();
+    resizePresent(sortedAt_, n + 1);
+    resizePresent(shared_, n);
+    resizePresent(sorted_, units);
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::u16string_view w = words_[std::size_t(order_[i])];
+        sortedAt_[i] = std::uint32_t(at);
+        std::copy(w.begin(), w.end(), sorted_.begin() + std::ptrdiff_t(at));
+        at += w.size();
+    }
+    sortedAt_[n] = std::uint32_t(at);
+    for (std::size_t i = 1; i < n; ++i) {
+        const char16_t* x = sorted_.data() + sortedAt_[i - 1];
+        const char16_t* y = sorted_.data() + sortedAt_[i];
+        const std::size_t most = std::min(sortedAt_[i] - sortedAt_[i - 1], sortedAt_[i + 1] - sortedAt_[i]);
+        std::size_t s = 0;
+        while (s < most && x[s] == y[s])
+            ++s;
+        shared_[i] = std::uint32_t(s);
+    }
+}
+
+// A word adds a state at every depth past the units it shares with the word before it: the
+// number of states of each level, and so where each level starts.
+void Automaton::Builder::sizeLevels()
+{
+    std::size_t longest = 0;
+    for (std::size_t i = 0; i < order_.size(); ++i)
+        longest = std::max<std::size_t>(longest, sortedAt_[i + 1] - sortedAt_[i]);
+    a_.longestWord_ = qsizetype(longest);
+    std::vector<std::int32_t> added(longest + 2, 0); // states added at each depth, as steps
+    for (std::size_t i = 0; i < order_.size(); ++i) {
+        ++added[shared_[i] + 1];
+        --added[sortedAt_[i + 1] - sortedAt_[i] + 1];
+    }
+    levelStart_.assign(longest + 2, 0);
+    levelStart_[1] = 1; // the root alone is level 0
+    std::int32_t count = 0;
+    for (std::size_t d = 1; d <= longest; ++d) {
+        count += added[d];
+        levelStart_[d + 1] = levelStart_[d] + count;
+    }
+}
+
+// The sorted words, one after the other, walk the trie depth first: each state is made when
+// the walk first reaches it, and takes the next number of its level. Levels are thus in the
+// order of their prefixes, the children of a state one run of numbers, and parents in the
+// order of their children.
 void Automaton::Builder::buildTrie()
 {
-    // Sorted by their first units packed into one number, a shorter word padded with zeros,
-    // then (when those are equal) by all their units.
-    struct Sorted {
-        std::uint64_t head;
-        std::int32_t word;
-    };
-    std::vector<Sorted> byUnits(words_.size());
-    for (std::size_t w = 0; w < words_.size(); ++w) {
-        const std::u16string_view word = unitsOf(words_[w]);
-        std::uint64_t head = 0;
-        for (std::size_t i = 0; i < kHeadUnits; ++i)
-            head = head << kUnitBits | (i < word.size() ? word[i] : 0);
-        byUnits[w] = {head, std::int32_t(w)};
-    }
-    std::sort(byUnits.begin(), byUnits.end(), [this](const Sorted& x, const Sorted& y) {
-        if (x.head != y.head)
-            return x.head < y.head;
-        return unitsOf(words_[std::size_t(x.word)]) < unitsOf(words_[std::size_t(y.word)]);
-    });
-    std::size_t units = 1;
-    for (const QStringView w : words_)
-        units += std::size_t(w.size());
-    parent_.reserve(units);
-    unit_.reserve(units);
-    depth_.reserve(units);
-    wordOf_.reserve(units);
-    parent_.push_back(kNoState);
-    unit_.push_back(0);
-    depth_.push_back(0);
-    wordOf_.push_back(kNoWord);
-    wordEnd_.assign(words_.size(), kRoot);
-
-    std::vector<std::int32_t> path{kRoot}; // the states of the word before, from the root
-    std::u16string_view previous;
-    for (const Sorted& sorted : byUnits) {
-        const std::int32_t w = sorted.word;
-        const std::u16string_view word = unitsOf(words_[std::size_t(w)]);
-        const std::size_t most = std::min(previous.size(), word.size());
-        std::size_t shared = 0;
-        while (shared < most && previous[shared] == word[shared])
-            ++shared;
-        path.resize(shared + 1);
-        std::int32_t s = path.back();
-        for (std::size_t d = shared; d < word.size(); ++d) {
-            const auto made = std::int32_t(parent_.size());
-            parent_.push_back(s);
-            unit_.push_back(word[d]);
-            depth_.push_back(std::int32_t(d + 1));
-            wordOf_.push_back(kNoWord);
-            path.push_back(made);
-            s = made;
+    const auto states = std::size_t(levelStart_.back());
+    resizePresent(a_.states_, states);
+    resizePresent(a_.units_, states);
+    resizePresent(wordOf_, states, kNoWord);
+    resizePresent(wordAt_, words_.size(), 0u);
+    std::vector<std::int32_t> next(levelStart_.begin(), levelStart_.end() - 1);
+    std::vector<std::int32_t> path(levelStart_.size(), kRoot); // the states of the word before
+    for (std::size_t i = 0; i < order_.size(); ++i) {
+        const char16_t* units = sorted_.data() + sortedAt_[i];
+        const std::size_t length = sortedAt_[i + 1] - sortedAt_[i];
+        for (std::size_t d = shared_[i] + 1; d <= length; ++d) {
+            const std::int32_t made = next[d]++;
+            ++a_.states_[std::size_t(path[d - 1])].link; // children counted, for now
+            a_.units_[std::size_t(made)] = units[d - 1];
+            path[d] = made;
         }
-        wordOf_[std::size_t(s)] = w;
-        wordEnd_[std::size_t(w)] = s;
-        a_.longestWord_ = std::max(a_.longestWord_, qsizetype(word.size()));
-        previous = word;
+        const auto w = std::size_t(order_[i]);
+        wordOf_[std::size_t(path[length])] = std::int32_t(w);
+        wordAt_[w] = sortedAt_[i];
     }
-
-    const std::size_t states = parent_.size();
-    kidStart_ = runStarts(states, states, [this](std::size_t v) { return parent_[v]; });
-    kids_.resize(states - 1);
-    kidUnit_.resize(states - 1);
-    std::vector<std::int32_t> fill(kidStart_.begin(), kidStart_.end() - 1);
-    for (std::size_t v = 1; v < states; ++v) {
-        const auto at = std::size_t(fill[std::size_t(parent_[v])]++);
-        kids_[at] = std::int32_t(v);
-        kidUnit_[at] = unit_[v];
-    }
+    // Counts into first children: the root's are the states from 1 on.
+    std::int32_t first = 1;
+    for (State& st : a_.states_)
+        first += std::exchange(st.link, first);
 }
 
 std::int32_t Automaton::Builder::child(std::int32_t state, char16_t unit) const
 {
     if (state == kRoot)
         return a_.root_[unit];
-    const auto first = kidUnit_.begin() + kidStart_[std::size_t(state)];
-    const auto last = kidUnit_.begin() + kidStart_[std::size_t(state) + 1];
-    const auto at = last - first > kRowFrom ? std::lower_bound(first, last, unit) : std::find(first, last, unit);
-    return at != last && *at == unit ? kids_[std::size_t(at - kidUnit_.begin())] : kNoState;
+    const auto s = std::size_t(state);
+    const std::int32_t end = s + 1 < a_.states_.size() ? a_.states_[s + 1].link : std::int32_t(a_.states_.size());
+    const auto first = a_.units_.begin() + a_.states_[s].link;
+    const auto last = a_.units_.begin() + end;
+    const auto at = std::find(first, last, unit);
+    return at != last ? std::int32_t(at - a_.units_.begin()) : kNoState;
 }
 
-// Breadth first, so that a state's fail link is known before those of its children.
+// State by state, which is breadth first, so that a state's fail link is known before those
+// of its children: each state's children get theirs.
 void Automaton::Builder::linkFailures()
 {
-    const std::size_t states = parent_.size();
+    const std::size_t states = a_.states_.size();
     a_.root_.assign(kUnits, kNoState);
-    for (std::int32_t i = kidStart_[0]; i < kidStart_[1]; ++i)
-        a_.root_[kidUnit_[std::size_t(i)]] = kids_[std::size_t(i)];
-    byLevel_.reserve(states);
-    byLevel_.push_back(kRoot);
-    for (std::size_t i = 0; i < byLevel_.size(); ++i) {
-        const auto s = std::size_t(byLevel_[i]);
-        byLevel_.insert(byLevel_.end(), kids_.begin() + kidStart_[s], kids_.begin() + kidStart_[s + 1]);
-    }
-    fail_.assign(states, kRoot);
-    outLink_.assign(states, kNoState);
-    for (std::size_t i = 1; i < states; ++i) {
-        const auto v = std::size_t(byLevel_[i]);
-        const std::int32_t u = parent_[v];
-        std::int32_t f = kRoot;
-        if (u != kRoot) {
-            for (std::int32_t t = fail_[std::size_t(u)];; t = fail_[std::size_t(t)]) {
-                const std::int32_t e = child(t, unit_[v]);
-                if (e != kNoState) {
-                    f = e;
-                    break;
+    for (std::int32_t k = 1; k < (states > 1 ? a_.states_[1].link : 1); ++k)
+        a_.root_[a_.units_[std::size_t(k)]] = k;
+    a_.states_[kRoot].key = kNoState;
+    resizePresent(wordUp_, words_.size(), kNoWord);
+    for (std::size_t u = 0; u < states; ++u) {
+        const std::int32_t kidsEnd = u + 1 < states ? a_.states_[u + 1].link : std::int32_t(states);
+        const std::int32_t uFail = a_.states_[u].fail;
+        for (std::int32_t v = a_.states_[u].link; v < kidsEnd; ++v) {
+            std::int32_t f = kRoot;
+            if (u != std::size_t(kRoot)) {
+                for (std::int32_t t = uFail;; t = a_.states_[std::size_t(t)].fail) {
+                    const std::int32_t e = child(t, a_.units_[std::size_t(v)]);
+                    if (e != kNoState) {
+                        f = e;
+                        break;
+                    }
+                    if (t == kRoot)
+                        break;
                 }
-                if (t == kRoot)
-                    break;
             }
+            State& st = a_.states_[std::size_t(v)];
+            st.fail = f;
+            const std::int32_t up = a_.states_[std::size_t(f)].key;
+            const std::int32_t w = wordOf_[std::size_t(v)];
+            st.key = w != kNoWord ? v : up;
+            if (w != kNoWord && up != kNoState)
+                wordUp_[std::size_t(w)] = wordOf_[std::size_t(up)];
         }
-        fail_[v] = f;
-        outLink_[v] = wordOf_[std::size_t(f)] != kNoWord ? f : outLink_[std::size_t(f)];
     }
 }
 
-// The states where words end, with their output links, form a forest; numbered depth first,
-// the subtree of each is one range of keys.
+// The words, each linked to the longest shorter word ending wherever it ends (the nearest on
+// its end state's fail chain), form a forest; numbered depth first, the subtree of each is
+// one range of keys.
 void Automaton::Builder::numberKeys()
 {
-    const std::size_t states = parent_.size();
-    const auto linkOf = [this](std::size_t v) { return wordOf_[v] != kNoWord ? outLink_[v] : kNoState; };
-    const std::vector<std::int32_t> linkStart = runStarts(states, states, linkOf);
-    std::vector<std::int32_t> linkKids(static_cast<std::size_t>(linkStart[states]));
+    const std::size_t n = words_.size();
+    const std::vector<std::int32_t>& up = wordUp_;
+    std::vector<std::int32_t> kidStart;
+    resizePresent(kidStart, n + 1, 0);
+    for (std::size_t w = 0; w < n; ++w) {
+        if (up[w] != kNoWord)
+            ++kidStart[std::size_t(up[w]) + 1];
+    }
+    std::partial_sum(kidStart.begin(), kidStart.end(), kidStart.begin());
+    std::vector<std::int32_t> kids(static_cast<std::size_t>(kidStart[n]));
     {
-        std::vector<std::int32_t> fill(linkStart.begin(), linkStart.end() - 1);
-        for (std::size_t v = 0; v < states; ++v) {
-            const std::int32_t up = linkOf(v);
-            if (up != kNoState)
-                linkKids[std::size_t(fill[std::size_t(up)]++)] = std::int32_t(v);
+        std::vector<std::int32_t> fill(kidStart.begin(), kidStart.end() - 1);
+        for (std::size_t w = 0; w < n; ++w) {
+            if (up[w] != kNoWord)
+                kids[std::size_t(fill[std::size_t(up[w])]++)] = std::int32_t(w);
         }
     }
-    stateKey_.assign(states, kNoKey);
-    wordKey_.assign(words_.size(), kNoKey);
-    wordKeySpan_.assign(words_.size(), 0);
-    wordNextKey_.assign(words_.size(), kNoKey);
+    resizePresent(wordKey_, n, kNoKey);
+    resizePresent(wordKeySpan_, n, 0u);
+    resizePresent(wordNextKey_, n, kNoKey);
     std::int32_t nextKey = 0;
     struct Visit {
-        std::int32_t state;
+        std::int32_t word;
         bool leaving;
     };
     std::vector<Visit> walk;
-    for (std::size_t root = 0; root < states; ++root) {
-        if (wordOf_[root] == kNoWord || outLink_[root] != kNoState)
+    for (std::size_t root = 0; root < n; ++root) {
+        if (up[root] != kNoWord)
             continue;
         walk.push_back({std::int32_t(root), false});
         while (!walk.empty()) {
             const Visit visit = walk.back();
             walk.pop_back();
-            const auto t = std::size_t(visit.state);
-            const auto w = std::size_t(wordOf_[t]);
+            const auto w = std::size_t(visit.word);
             if (visit.leaving) {
                 wordKeySpan_[w] = std::uint32_t(nextKey - wordKey_[w]);
                 continue;
             }
-            stateKey_[t] = wordKey_[w] = nextKey++;
-            const std::int32_t up = outLink_[t];
-            wordNextKey_[w] = up == kNoState ? kNoKey : stateKey_[std::size_t(up)];
-            walk.push_back({visit.state, true});
-            for (std::int32_t i = linkStart[t]; i < linkStart[t + 1]; ++i)
-                walk.push_back({linkKids[std::size_t(i)], false});
+            wordKey_[w] = nextKey++;
+            wordNextKey_[w] = up[w] == kNoWord ? kNoKey : wordKey_[std::size_t(up[w])];
+            walk.push_back({visit.word, true});
+            for (std::int32_t i = kidStart[w]; i < kidStart[w + 1]; ++i)
+                walk.push_back({kids[std::size_t(i)], false});
         }
-    }
-    // A state where no word ends reads the key of the longest word ending there.
-    for (std::size_t v = 0; v < states; ++v) {
-        if (wordOf_[v] == kNoWord && outLink_[v] != kNoState)
-            stateKey_[v] = stateKey_[std::size_t(outLink_[v])];
     }
 }
 
+// Each state's key (that of the longest word ending there) and edges.
 void Automaton::Builder::layOut()
 {
-    const std::size_t states = parent_.size();
-    // The upper levels, level by level; below them in the order made, which is depth first.
-    newId_.assign(states, 0);
-    std::vector<std::int32_t> oldOf;
-    oldOf.reserve(states);
-    for (const std::int32_t v : byLevel_) {
-        if (depth_[std::size_t(v)] > kDenseDepth)
-            break;
-        newId_[std::size_t(v)] = std::int32_t(oldOf.size());
-        oldOf.push_back(v);
-    }
-    for (std::size_t v = 0; v < states; ++v) {
-        if (depth_[v] > kDenseDepth) {
-            newId_[v] = std::int32_t(oldOf.size());
-            oldOf.push_back(std::int32_t(v));
-        }
-    }
-    const auto kidCount = [this](std::size_t v) { return kidStart_[v + 1] - kidStart_[v]; };
-
+    const std::size_t states = a_.states_.size();
+    const auto kidsEnd = [&](std::size_t v) { return v + 1 < states ? a_.states_[v + 1].link : std::int32_t(states); };
     // Unit classes for the rows: the units of the edges of the states that get one.
     std::uint32_t classes = 1;
     for (std::size_t v = 1; v < states; ++v) {
-        if (kidCount(v) <= kRowFrom)
+        if (kidsEnd(v) - a_.states_[v].link <= kRowFrom)
             continue;
         if (a_.unitClass_.empty())
             a_.unitClass_.assign(kUnits, 0);
-        for (std::int32_t i = kidStart_[v]; i < kidStart_[v + 1]; ++i) {
-            std::uint32_t& c = a_.unitClass_[kidUnit_[std::size_t(i)]];
+        for (std::int32_t k = a_.states_[v].link; k < kidsEnd(v); ++k) {
+            std::uint32_t& c = a_.unitClass_[a_.units_[std::size_t(k)]];
             if (c == 0)
                 c = classes++;
         }
     }
-
-    a_.states_.resize(states);
-    for (std::size_t n = 0; n < states; ++n) {
-        const auto v = std::size_t(oldOf[n]);
-        State& st = a_.states_[n];
-        st.fail = newId_[std::size_t(fail_[v])];
-        st.key = stateKey_[v];
-        const std::int32_t count = kidCount(v);
-        const auto first = std::size_t(kidStart_[v]);
-        if (v == std::size_t(kRoot) || count == 0)
-            continue;
-        if (count == 1) {
-            st.count = 1;
-            st.unit = kidUnit_[first];
-            st.link = newId_[std::size_t(kids_[first])];
+    // In order, so that the next state's first child is still there to read.
+    for (std::size_t v = 0; v < states; ++v) {
+        State& st = a_.states_[v];
+        const std::int32_t out = st.key;
+        st.key = out == kNoState ? kNoKey : wordKey_[std::size_t(wordOf_[std::size_t(out)])];
+        const std::int32_t first = st.link;
+        const std::int32_t count = kidsEnd(v) - first;
+        if (v == std::size_t(kRoot) || count == 0) {
+            st.link = 0;
         } else if (count <= kRowFrom) {
             st.count = std::uint16_t(count);
-            st.link = std::int32_t(a_.edges_.size());
-            for (std::size_t i = first; i < first + std::size_t(count); ++i)
-                a_.edges_.push_back({kidUnit_[i], newId_[std::size_t(kids_[i])]});
+            st.unit = a_.units_[std::size_t(first)];
         } else {
             st.count = kRowFrom + 1;
             st.link = std::int32_t(a_.rows_.size());
             a_.rows_.resize(a_.rows_.size() + classes, kNoState);
-            for (std::size_t i = first; i < first + std::size_t(count); ++i)
-                a_.rows_[std::size_t(st.link) + a_.unitClass_[kidUnit_[i]]] = newId_[std::size_t(kids_[i])];
+            for (std::int32_t k = first; k < first + count; ++k)
+                a_.rows_[std::size_t(st.link) + a_.unitClass_[a_.units_[std::size_t(k)]]] = k;
         }
     }
-    for (std::int32_t i = kidStart_[0]; i < kidStart_[1]; ++i)
-        a_.root_[kidUnit_[std::size_t(i)]] = newId_[std::size_t(kids_[std::size_t(i)])];
-}
-
-void Automaton::Builder::writePath(std::size_t w, std::int32_t* path) const
-{
-    std::int32_t s = wordEnd_[w];
-    for (std::int32_t d = depth_[std::size_t(s)]; d-- > 0; s = parent_[std::size_t(s)])
-        path[d] = newId_[std::size_t(s)];
 }
 
 Automaton Automaton::Builder::take()
@@ -303,8 +388,8 @@ void Automaton::addJobs(std::vector<ScanJob>& jobs, const char16_t* line, qsizet
 {
     for (qsizetype off = 0; off < length; off += segment) {
         const qsizetype at = from + off;
-        jobs.push_back({line + at, std::min(at, longestWord_), std::min(segment, length - off), states + off,
-                        keys + off});
+        jobs.push_back(
+            {line + at, std::min(at, longestWord_), std::min(segment, length - off), states + off, keys + off});
     }
 }
 

@@ -1,9 +1,11 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <QStringView>
+#include <QtGlobal>
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 namespace vb::syn {
@@ -12,17 +14,15 @@ namespace vb::syn {
 // every character of a text its state is the longest word prefix that ends there, and that
 // state tells, through its key, which of the words end there (see README.md: keys).
 //
-// States are numbered so that the text's usual paths share cache lines: the upper levels of
-// the trie (depth up to kDenseDepth), which the text passes through at almost every character
-// and which the fail links lead back to, level by level; below them depth first, so that a
-// word's deeper states lie side by side. State 0 is the root (the empty prefix).
+// States are numbered breadth first, level by level, each level in the order of its prefixes:
+// the upper levels, which the text passes through at almost every character and which the
+// fail links lead back to, share cache lines, and the children of a state are one run of
+// numbers in the order of their units. State 0 is the root (the empty prefix).
 class Automaton {
 public:
     static constexpr std::int32_t kRoot = 0;
     static constexpr std::int32_t kNoKey = -1;
     static constexpr std::int32_t kNoState = -1;
-    // Levels of the trie numbered breadth first.
-    static constexpr int kDenseDepth = 3;
     // Edges from which a state gets a row of targets by unit class instead of a list.
     static constexpr std::int32_t kRowFrom = 8;
     // UTF-16 code units: the root's row and the class table have one entry for each.
@@ -30,8 +30,9 @@ public:
 
     // What a step reads of a state, in 16 bytes, so that the upper levels stay in the caches.
     // Its edges: `count` 0 none; 1 the one edge (unit, link) in the record itself; 2 up to
-    // kRowFrom edges[link, link + count), sorted by unit; kRowFrom + 1 a row of targets by
-    // unit class in `rows`, starting at link. The root's edges are in a row of their own.
+    // kRowFrom edges to the states [link, link + count), whose units are
+    // units_[link, link + count); kRowFrom + 1 a row of targets by unit class in `rows`,
+    // starting at link. The root's edges are in a row of their own.
     struct alignas(16) State {
         std::int32_t fail = kRoot; // the longest proper suffix that is a state
         std::int32_t key = kNoKey; // key of the longest word ending here, or kNoKey
@@ -87,24 +88,19 @@ private:
             return st.unit == unit ? st.link : kNoState;
         if (st.count > kRowFrom)
             return rows_[std::size_t(st.link) + unitClass_[unit]];
-        const Edge* first = edges_.data() + st.link;
-        const Edge* last = first + st.count;
-        for (; first != last; ++first) {
-            if (first->unit == unit)
-                return first->target;
+        const char16_t* first = units_.data() + st.link;
+        for (std::uint16_t i = 0; i < st.count; ++i) {
+            if (first[i] == unit)
+                return st.link + i;
         }
         return kNoState;
     }
 
-    struct Edge {
-        char16_t unit;
-        std::int32_t target;
-    };
     std::vector<State> states_;
-    std::vector<std::int32_t> root_;           // the root's target for every unit, or kNoState
-    std::vector<Edge> edges_;                  // lists of states with 2 to kRowFrom edges
-    std::vector<std::uint32_t> unitClass_;     // unit -> class for rows; 0: in no row
-    std::vector<std::int32_t> rows_;           // rows of states with more than kRowFrom edges
+    std::vector<char16_t> units_;          // the unit of the edge into each state
+    std::vector<std::int32_t> root_;       // the root's target for every unit, or kNoState
+    std::vector<std::uint32_t> unitClass_; // unit -> class for rows; 0: in no row
+    std::vector<std::int32_t> rows_;       // rows of states with more than kRowFrom edges
     qsizetype longestWord_ = 0;
 };
 
@@ -112,45 +108,48 @@ private:
 // the states where a word ends form a forest by their nearest shorter word that is a suffix;
 // numbered depth first, the states where word w ends (its own end state and every state
 // where a longer word with w as suffix ends) have the keys [key(w), key(w) + keySpan(w)).
+// The words are sorted, and the trie made from them level by level in linear passes (see
+// README.md: the automaton's build).
 class Automaton::Builder {
 public:
-    explicit Builder(const std::vector<QStringView>& words);
+    explicit Builder(const std::vector<std::u16string_view>& words);
 
     // Word w's key, the number of keys that end it, and the key of the next shorter word
     // ending wherever it ends (kNoKey: none).
     std::int32_t key(std::size_t w) const { return wordKey_[w]; }
     std::uint32_t keySpan(std::size_t w) const { return wordKeySpan_[w]; }
     std::int32_t nextKey(std::size_t w) const { return wordNextKey_[w]; }
-    // The states after each of word w's units, read from the root: its trie path.
-    void writePath(std::size_t w, std::int32_t* path) const;
-    // The automaton as built, to read states from; take() hands it over.
-    const Automaton& result() const { return a_; }
+    // Where word w's units start in units(): the words one after the other, sorted.
+    std::uint32_t unitsAt(std::size_t w) const { return wordAt_[w]; }
+    // The words' units; the builder gives them up.
+    std::vector<char16_t> takeUnits() { return std::move(sorted_); }
     // The automaton; the builder is spent.
     Automaton take();
 
 private:
+    void sortWords();
+    void sizeLevels();
     void buildTrie();
     void linkFailures();
     void numberKeys();
     void layOut();
     std::int32_t child(std::int32_t state, char16_t unit) const;
 
-    const std::vector<QStringView>& words_;
+    const std::vector<std::u16string_view>& words_;
     Automaton a_;
-    // The trie, states numbered as made: depth first, children in the order of their units.
-    std::vector<std::int32_t> parent_;
-    std::vector<char16_t> unit_; // the unit of the edge into each state
-    std::vector<std::int32_t> depth_;
-    std::vector<std::int32_t> wordOf_;  // word ending at each state, or -1
-    std::vector<std::int32_t> wordEnd_; // each word's end state
-    std::vector<std::int32_t> kidStart_; // kids_[kidStart_[s], kidStart_[s + 1]): children of s
-    std::vector<std::int32_t> kids_;
-    std::vector<char16_t> kidUnit_;
-    std::vector<std::int32_t> byLevel_; // the states breadth first
-    std::vector<std::int32_t> fail_;
-    std::vector<std::int32_t> outLink_; // nearest state on the fail chain where a word ends, or -1
-    std::vector<std::int32_t> stateKey_;
-    std::vector<std::int32_t> newId_;   // the state's number in the automaton
+    // The words in the order of their units, one after the other in `sorted_`, and how many
+    // units each shares with the one before it.
+    std::vector<std::int32_t> order_;
+    std::vector<char16_t> sorted_;
+    std::vector<std::uint32_t> sortedAt_;
+    std::vector<std::uint32_t> shared_;
+    std::vector<std::int32_t> levelStart_; // the first state of every depth, and the count after
+    // While the automaton is built, each state's record holds in `link` its first child (the
+    // children of s are the states from link(s) up to link(s + 1)) and in `key` the nearest
+    // state on its fail chain, itself included, where a word ends, or kNoState.
+    std::vector<std::int32_t> wordOf_;  // the word ending at each state, or -1
+    std::vector<std::int32_t> wordUp_;  // the longest shorter word ending where each ends, or -1
+    std::vector<std::uint32_t> wordAt_; // each word's place in sorted_
     std::vector<std::int32_t> wordKey_;
     std::vector<std::uint32_t> wordKeySpan_;
     std::vector<std::int32_t> wordNextKey_;

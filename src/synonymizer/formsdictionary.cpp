@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "synonymizer/formsdictionary.h"
 
 #include "morphology/morphology.h"
@@ -79,8 +80,8 @@ struct Lexeme {
 
     const SlotForm* formIn(int slot) const
     {
-        const auto found = std::lower_bound(bySlot.begin(), bySlot.end(), slot,
-                                            [](const SlotForm& f, int s) { return f.slot < s; });
+        const auto found =
+            std::lower_bound(bySlot.begin(), bySlot.end(), slot, [](const SlotForm& f, int s) { return f.slot < s; });
         return found != bySlot.end() && found->slot == slot ? &*found : nullptr;
     }
 };
@@ -105,7 +106,8 @@ SlotTraits traitsOf(const QString& slotName)
     const QStringList tags = slotName.split(u' ');
     const auto has = [&](const char16_t* tag) { return tags.contains(QStringView(tag)); };
     SlotTraits traits;
-    traits.participle = tags.value(0).startsWith(u"vb") && (has(u"pp") || has(u"pprs")) && !has(u"adv") && !has(u"short");
+    traits.participle =
+        tags.value(0).startsWith(u"vb") && (has(u"pp") || has(u"pprs")) && !has(u"adv") && !has(u"short");
     traits.pastPassive = has(u"pp") && has(u"pasv");
     const bool direct = has(u"nom") || has(u"acc") || has(u"voc");
     const bool oblique = has(u"gen") || has(u"dat") || has(u"ins") || has(u"prp") || has(u"loc") || has(u"par");
@@ -150,7 +152,8 @@ private:
     std::vector<SlotTraits> traits_;
 };
 
-Lexeme lexemeOf(const QString& lemma, const std::vector<WordForm>& forms, const Morphology& morphology, SlotTable& slots)
+Lexeme lexemeOf(const QString& lemma, const std::vector<WordForm>& forms, const Morphology& morphology,
+                SlotTable& slots)
 {
     Lexeme lexeme;
     lexeme.parts = morphology.partsOfSpeech(forms);
@@ -467,7 +470,7 @@ private:
     std::deque<std::vector<EntryLines>> queue_;
     bool closed_ = false;
     std::exception_ptr failure_;
-    std::thread thread_;
+    std::jthread thread_;
 };
 
 } // namespace

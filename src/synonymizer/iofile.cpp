@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "synonymizer/iofile.h"
 
 #include "base/failure.h"
@@ -51,14 +52,22 @@ std::optional<int> ioErrorCode(int err, const QString& path)
 QString ioFailureText(int code)
 {
     switch (code) {
-    case 2: return QStringLiteral("File not found");
-    case 3: return QStringLiteral("Invalid filename");
-    case 4: return QStringLiteral("Too many open files");
-    case 5: return QStringLiteral("File access denied");
-    case 100: return QStringLiteral("Read beyond end of file");
-    case 101: return QStringLiteral("Disk full");
-    case 106: return QStringLiteral("Invalid numeric input");
-    default: return QStringLiteral("I/O error %1").arg(code);
+    case 2:
+        return QStringLiteral("File not found");
+    case 3:
+        return QStringLiteral("Invalid filename");
+    case 4:
+        return QStringLiteral("Too many open files");
+    case 5:
+        return QStringLiteral("File access denied");
+    case 100:
+        return QStringLiteral("Read beyond end of file");
+    case 101:
+        return QStringLiteral("Disk full");
+    case 106:
+        return QStringLiteral("Invalid numeric input");
+    default:
+        return QStringLiteral("I/O error %1").arg(code);
     }
 }
 
@@ -102,8 +111,7 @@ OutputFile::OutputFile(const QString& path) : path_(path)
     buffer_.reserve(kBufferSize);
 }
 
-OutputFile::OutputFile(int fd, const QString& nameForErrors)
-    : path_(nameForErrors), fd_(fd), owned_(false)
+OutputFile::OutputFile(int fd, const QString& nameForErrors) : path_(nameForErrors), fd_(fd), owned_(false)
 {
     buffer_.reserve(kBufferSize);
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "synonymizer/orderedwork.h"
 
 #include <algorithm>
@@ -6,11 +7,8 @@
 namespace vb::syn {
 
 OrderedWork::OrderedWork(std::size_t count, std::size_t threads, std::size_t ahead)
-    : count_(count),
-      threads_(std::clamp<std::size_t>(threads, 1, std::max<std::size_t>(count, 1))),
-      ahead_(std::max<std::size_t>(ahead, 1)),
-      done_(count, 0),
-      errors_(count)
+    : count_(count), threads_(std::clamp<std::size_t>(threads, 1, std::max<std::size_t>(count, 1))),
+      ahead_(std::max<std::size_t>(ahead, 1)), done_(count, 0), errors_(count)
 {
 }
 
@@ -94,9 +92,39 @@ void OrderedWork::stopAndJoin()
         stop_ = true;
     }
     room_.notify_all();
-    for (std::thread& t : pool_)
+    for (std::jthread& t : pool_)
         t.join();
     pool_.clear();
+}
+
+void runSideBySide(const std::function<void()>& first, const std::function<void()>& second)
+{
+    std::exception_ptr secondFailure;
+    std::jthread helper;
+    try {
+        helper = std::jthread([&] {
+            try {
+                second();
+            } catch (...) {
+                secondFailure = std::current_exception();
+            }
+        });
+    } catch (const std::system_error&) {
+        first();
+        second();
+        return;
+    }
+    std::exception_ptr firstFailure;
+    try {
+        first();
+    } catch (...) {
+        firstFailure = std::current_exception();
+    }
+    helper.join();
+    if (firstFailure)
+        std::rethrow_exception(firstFailure);
+    if (secondFailure)
+        std::rethrow_exception(secondFailure);
 }
 
 } // namespace vb::syn

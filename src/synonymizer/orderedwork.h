@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <condition_variable>
@@ -55,7 +56,13 @@ private:
     bool stop_ = false;
     std::vector<char> done_;
     std::vector<std::exception_ptr> errors_;
-    std::vector<std::thread> pool_;
+    std::vector<std::jthread> pool_;
 };
+
+// Two pieces of work side by side: `second` on a thread of its own (a std::jthread), `first` on
+// the calling thread. Both have ended when it returns; a failure of either is thrown then (that
+// of `first` when both fail). With no thread to be had, the calling thread does one after the
+// other.
+void runSideBySide(const std::function<void()>& first, const std::function<void()>& second);
 
 } // namespace vb::syn

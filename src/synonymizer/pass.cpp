@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "synonymizer/pass.h"
 
 #include "synonymizer/dictionary.h"
@@ -26,8 +27,8 @@ QString resolveCaseInsensitive(const QString& path)
         return path;
     // Several spellings may exist side by side: the first in code-point order wins, whatever
     // order the file system lists them in.
-    QStringList entries = folder.entryList(
-        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted);
+    QStringList entries =
+        folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted);
     std::sort(entries.begin(), entries.end());
     for (const QString& entry : entries) {
         if (entry.compare(info.fileName(), Qt::CaseInsensitive) == 0) {
@@ -47,23 +48,12 @@ QString dictionaryPath(const QString& nameWhenMissing)
 
 std::shared_ptr<const CompiledTable> compileDictionary(const QByteArray& bytes)
 {
-    const QString text = textfile::decode(bytes);
-    return std::make_shared<const CompiledTable>(parseSynonymTable(text));
+    return std::make_shared<const CompiledTable>(readDictionaryWords(bytes));
 }
 
 std::shared_ptr<const CompiledTable> loadSynonymTable(const QString& path)
 {
-    // One prepared table for the run, like the program's one synonym table; the file is read
-    // every time, so an edited dictionary takes effect at the next pass.
-    static QByteArray cachedBytes;
-    static std::shared_ptr<const CompiledTable> cached;
-    QByteArray bytes = readFileBytes(path);
-    if (!cached || bytes != cachedBytes) {
-        cached.reset();
-        cached = compileDictionary(bytes);
-        cachedBytes = std::move(bytes);
-    }
-    return cached;
+    return programDictionaryCache().load(path);
 }
 
 namespace {
@@ -153,22 +143,22 @@ void rewriteText(QStringView text, const CompiledTable& table, Generator& gen,
     gen.setState(Generator::stateAfter(start, std::uint32_t(lineCount * table.drawsPerLine())));
 }
 
-void synonymizationPass(const Pane& source, Pane& result, Generator& gen)
+void synonymizationPass(const Pane& source, Pane& result, Generator& gen, DictionaryCache& dictionaries)
 {
     const QString inputName = QString::fromUtf16(kInputScratchFile);
     const QString outputName = QString::fromUtf16(kOutputScratchFile);
 
-    paneSave(source, inputName);                                   // 1
-    const auto table = loadSynonymTable(dictionaryPath());         // 2
+    paneSave(source, inputName);                                      // 1
+    const auto table = dictionaries.load(dictionaryPath());           // 2
     const QString input = textfile::decode(readFileBytes(inputName)); // 3
     {
-        OutputFile output(outputName);                             // 4
+        OutputFile output(outputName); // 4
         // A failure while the lines are written keeps the draws of every line rewritten so
         // far: those whose output has been handed on, each ending in the one LF of its CR LF.
         const std::uint32_t start = gen.state();
         std::uint64_t linesRewritten = 0;
         try {
-            rewriteText(input, *table, gen,                        // 5
+            rewriteText(input, *table, gen, // 5
                         [&](QByteArrayView bytes) {
                             linesRewritten += std::uint64_t(std::count(bytes.begin(), bytes.end(), '\n'));
                             output.write(bytes);
@@ -177,9 +167,9 @@ void synonymizationPass(const Pane& source, Pane& result, Generator& gen)
             gen.setState(Generator::stateAfter(start, std::uint32_t(linesRewritten * table->drawsPerLine())));
             throw;
         }
-        output.close();                                            // 6
+        output.close(); // 6
     }
-    paneLoad(result, outputName);                                  // 7
+    paneLoad(result, outputName); // 7
 }
 
 } // namespace vb::syn

@@ -1,5 +1,7 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "synonymizer/dictionarycache.h"
 #include "synonymizer/generator.h"
 #include "synonymizer/substitution.h"
 
@@ -32,9 +34,9 @@ QString dictionaryPath(const QString& nameWhenMissing = QString::fromUtf16(kDict
 // the name itself.
 QString resolveCaseInsensitive(const QString& path);
 
-// Reads the dictionary file at every call and gives its prepared table. The table is built
-// again only when the file's bytes differ from those of the last call.
-// Throws vb::Failure with an I/O failure text when the file cannot be read.
+// Reads the dictionary file at every call and gives its prepared table, through the program's
+// DictionaryCache: the table is built again only when the file's bytes differ from those of
+// the last call. Throws vb::Failure with an I/O failure text when the file cannot be read.
 std::shared_ptr<const CompiledTable> loadSynonymTable(const QString& path);
 // The prepared table of a dictionary's bytes (decoded as every text file of the program).
 std::shared_ptr<const CompiledTable> compileDictionary(const QByteArray& bytes);
@@ -49,10 +51,12 @@ void rewriteText(QStringView text, const CompiledTable& table, Generator& gen,
 void rewriteText(QStringView text, const CompiledTable& table, Generator& gen,
                  const std::function<void(QByteArrayView)>& sink, int threads, qsizetype chunkUnits);
 
-// The synonymization pass: saves `source` to data/PrayIn.txt, loads the dictionary, rewrites
+// The synonymization pass: saves `source` to data/PrayIn.txt, loads the dictionary (read
+// every time, its table taken from `dictionaries` when the bytes are unchanged), rewrites
 // the input scratch file's lines into data/PrayOut.txt and loads that file into `result`.
 // A failure ends the pass with a vb::Failure; `source` is never changed and `result` only
 // by the final load. Every file the pass opened is closed on every path.
-void synonymizationPass(const Pane& source, Pane& result, Generator& gen = programGenerator());
+void synonymizationPass(const Pane& source, Pane& result, Generator& gen = programGenerator(),
+                        DictionaryCache& dictionaries = programDictionaryCache());
 
 } // namespace vb::syn

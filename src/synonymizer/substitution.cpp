@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "synonymizer/substitution.h"
 
 #include <algorithm>
@@ -9,9 +10,6 @@ namespace vb::syn {
 namespace {
 
 constexpr std::size_t kBitsPerWord = 64;
-constexpr std::size_t kCacheLineBytes = 64;
-// Entries of a word record in one cache line.
-constexpr std::int32_t kCacheLineEntries = kCacheLineBytes / sizeof(std::int32_t);
 // A block grows to this many times the line's block size before it is split in two; a line
 // up to that long is held in one block.
 constexpr qsizetype kBlockStretch = 2;
@@ -41,9 +39,9 @@ struct Block {
     // The first end at `at` or later.
     std::size_t endFrom(qsizetype at) const
     {
-        return std::size_t(std::lower_bound(ends.begin(), ends.end(), at,
-                                            [](const End& e, qsizetype v) { return e.at < v; }) -
-                           ends.begin());
+        return std::size_t(
+            std::lower_bound(ends.begin(), ends.end(), at, [](const End& e, qsizetype v) { return e.at < v; })
+            - ends.begin());
     }
 };
 
@@ -192,7 +190,7 @@ struct CompiledTable::Run {
     Generator& gen;
     const lcg::Jumps& jumps = lcg::jumps();
     std::uint32_t lineStart = gen.state(); // the generator's state before the line's draws
-    std::int32_t current = -1; // the flat position being handled
+    std::int32_t current = -1;             // the flat position being handled
 
     Block& block(std::int32_t id) { return d.blocks[std::size_t(id)]; }
     bool several() const { return d.used > 1; }
@@ -218,11 +216,11 @@ struct CompiledTable::Run {
         x.active = 1;
         d.queue.insert(std::size_t(w.position));
         // What handling it reads is fetched while other draws and replacements are
-        // handled: the position's candidate and the word the draw picks.
+        // handled: the position's candidate and that of the word the draw picks.
         __builtin_prefetch(t.flatCand_.data() + w.position);
-        const std::int32_t record = t.flatRecord_[std::size_t(pick(w))];
-        __builtin_prefetch(t.records_.data() + record);
-        __builtin_prefetch(t.records_.data() + record + kCacheLineEntries);
+        const std::int32_t picked = t.flatCand_[std::size_t(pick(w))];
+        if (picked >= 0)
+            __builtin_prefetch(t.cands_.data() + picked);
     }
     // The flat position of the word that the draw `w` picks: the generator's state at every
     // flat position of a line follows from its state at the line's start, whatever the line
@@ -234,8 +232,8 @@ struct CompiledTable::Run {
     }
     void setBit(std::int32_t c, std::int32_t blockId)
     {
-        d.bits[std::size_t(c) * d.rowWords + std::size_t(blockId) / kBitsPerWord] |=
-            std::uint64_t(1) << (blockId % kBitsPerWord);
+        d.bits[std::size_t(c) * d.rowWords + std::size_t(blockId) / kBitsPerWord] |= std::uint64_t(1)
+            << (blockId % kBitsPerWord);
     }
     // Counts the candidates ending where `key` was read, in block `blockId`.
     void count(std::int32_t key, std::int32_t blockId)
@@ -289,8 +287,7 @@ struct CompiledTable::Run {
     {
         const qsizetype n = line.size();
         d.target = std::max(d.blockUnits, (n + kMostBlocks - 1) / kMostBlocks);
-        const std::size_t blocks =
-            n <= kBlockStretch * d.target ? 1 : std::size_t((n + d.target - 1) / d.target);
+        const std::size_t blocks = n <= kBlockStretch * d.target ? 1 : std::size_t((n + d.target - 1) / d.target);
         if (d.blocks.size() < blocks)
             d.blocks.resize(blocks);
         d.used = blocks;
@@ -427,12 +424,28 @@ struct CompiledTable::Run {
         return Automaton::kRoot;
     }
 
-    // Replaces the occurrence of `length` characters that ends at index `end` of block `id`.
-    void replace(std::int32_t id, qsizetype end, qsizetype length, const WordRecord& word)
+    // Replaces the occurrence of `length` characters that ends at index `end` of block `id`,
+    // in four steps: the occurrence gathered into its last block, the new word put in its
+    // place, the automaton run again over what follows until it agrees with its old states,
+    // and the words ending at the changed places counted anew.
+    void replace(std::int32_t id, qsizetype end, qsizetype length, const WordView& word)
     {
         const auto r = std::size_t(d.rank[std::size_t(id)]);
-        qsizetype start = end + 1 - length;
-        // A word that starts in earlier blocks: their characters move to this block's front.
+        const qsizetype start = gatherStart(r, id, end + 1 - length);
+        const std::int32_t before = stateBefore(r, start);
+        const std::size_t first = putWord(id, start, length, word);
+        const std::int32_t s = scanWord(id, start, before, word);
+        rescanAfter(r, start + qsizetype(word.length), s);
+        recount(id, first, start + qsizetype(word.length));
+        if (block(id).size() > kBlockStretch * d.target)
+            split(id);
+    }
+
+    // An occurrence that starts `-start` characters before block `id` (at line place `r`):
+    // the characters of the earlier blocks it covers move to this block's front, with their
+    // states and ends. Gives the occurrence's start in the block.
+    qsizetype gatherStart(std::size_t r, std::int32_t id, qsizetype start)
+    {
         for (std::size_t pr = r; start < 0;) {
             Block& from = block(d.order[--pr]);
             Block& to = block(id);
@@ -454,14 +467,17 @@ struct CompiledTable::Run {
             }
             start += m;
         }
+        return start;
+    }
 
-        // The old stretch's words are uncounted and the rest of the block moves to make room;
-        // the ends after the stretch move with it.
+    // The old stretch's words are uncounted, the rest of the block moves to make room for the
+    // new word (the ends after the stretch move with it) and the word's characters go in.
+    // Gives the place in the block's ends where the stretch's ends were.
+    std::size_t putWord(std::int32_t id, qsizetype start, qsizetype length, const WordView& word)
+    {
         Block& b = block(id);
         const auto n = qsizetype(word.length);
-        const std::int32_t* path = word.path();
         const auto delta = std::int32_t(n - length);
-        std::int32_t s = stateBefore(r, start);
         const std::size_t first = dropEnds(b, start, start + length);
         if (delta != 0) {
             openGap(b.text, std::size_t(start + length), delta);
@@ -470,66 +486,66 @@ struct CompiledTable::Run {
                 b.ends[i].at += delta;
         }
         if (n > 0)
-            std::memcpy(b.text.data() + start, word.units(), std::size_t(n) * sizeof(char16_t));
+            std::memcpy(b.text.data() + start, word.units, std::size_t(n) * sizeof(char16_t));
+        return first;
+    }
 
-        // The automaton over the replacement, then over the old text after it until it is
-        // back in the state it had there. Within the replacement, once the automaton is on
-        // the replacement's own trie path it stays on it: the rest is copied.
+    // The automaton over the new word, from state `s`: its states and the ends in it (into
+    // newEnds). Gives the state after the word.
+    std::int32_t scanWord(std::int32_t id, qsizetype start, std::int32_t s, const WordView& word)
+    {
+        Block& b = block(id);
         d.newEnds.clear();
         const char16_t* units = b.text.data() + start;
         std::int32_t* states = b.states.data() + start;
-        for (qsizetype j = 0; j < n; ++j) {
+        for (qsizetype j = 0; j < qsizetype(word.length); ++j) {
             s = a.step(s, units[j]);
-            if (s == path[j]) {
-                std::memcpy(states + j, path + j, std::size_t(n - j) * sizeof(std::int32_t));
-                if (word.innerEnds != 0) {
-                    for (qsizetype i = j; i + 1 < n; ++i) {
-                        const std::int32_t key = a.key(path[i]);
-                        if (key != Automaton::kNoKey)
-                            addEnd(std::int32_t(start + i), key);
-                    }
-                }
-                addEnd(std::int32_t(start + n - 1), word.endKey);
-                s = path[n - 1];
-                break;
-            }
             states[j] = s;
             const std::int32_t key = a.key(s);
             if (key != Automaton::kNoKey)
                 addEnd(std::int32_t(start + j), key);
         }
-        // The rescanned places get their new states at once; their old ends go and new ones
-        // come below.
+        return s;
+    }
+
+    // The automaton over the old text after the new word, from state `s` at index `from` of
+    // the block at line place `r`, until it is back in the state it had there (being
+    // deterministic, it then agrees everywhere after). The rescanned places get their new
+    // states at once and are listed in `rescanned`; their ends are counted anew by recount().
+    void rescanAfter(std::size_t r, qsizetype from, std::int32_t s)
+    {
         d.rescanned.clear();
-        {
-            qsizetype i = start + n;
-            for (std::size_t rr = r; rr < d.used; ++rr, i = 0) {
-                const std::int32_t bid = d.order[rr];
-                Block& rb = block(bid);
-                for (const qsizetype size = rb.size(); i < size; ++i) {
-                    const std::int32_t next = a.step(s, rb.text[std::size_t(i)]);
-                    if (next == rb.states[std::size_t(i)])
-                        goto agreed;
-                    s = next;
-                    rb.states[std::size_t(i)] = s;
-                    const std::int32_t key = a.key(s);
-                    d.rescanned.push_back({bid, std::int32_t(i), key});
-                    if (key != Automaton::kNoKey) {
-                        __builtin_prefetch(t.cands_.data() + key);
-                        __builtin_prefetch(d.seen.data() + key);
-                    }
+        qsizetype i = from;
+        for (std::size_t rr = r; rr < d.used; ++rr, i = 0) {
+            const std::int32_t bid = d.order[rr];
+            Block& rb = block(bid);
+            for (const qsizetype size = rb.size(); i < size; ++i) {
+                const std::int32_t next = a.step(s, rb.text[std::size_t(i)]);
+                if (next == rb.states[std::size_t(i)])
+                    return;
+                s = next;
+                rb.states[std::size_t(i)] = s;
+                const std::int32_t key = a.key(s);
+                d.rescanned.push_back({bid, std::int32_t(i), key});
+                if (key != Automaton::kNoKey) {
+                    __builtin_prefetch(t.cands_.data() + key);
+                    __builtin_prefetch(d.seen.data() + key);
                 }
             }
-        agreed:;
         }
+    }
 
-        // Words ending at the rescanned places are uncounted, then those of the new stretch
-        // and of the rescanned places counted.
+    // Words ending at the rescanned places are uncounted, then those of the new word (in
+    // newEnds, to go at `first` of block `id`'s ends) and of the rescanned places counted.
+    // The rescanned places of block `id` start at `after`, right after the new word.
+    void recount(std::int32_t id, std::size_t first, qsizetype after)
+    {
+        Block& b = block(id);
         std::size_t inThis = 0; // rescanned places in this block
         while (inThis < d.rescanned.size() && d.rescanned[inThis].block == id)
             ++inThis;
         if (inThis > 0)
-            dropEnds(b, start + n, start + n + qsizetype(inThis));
+            dropEnds(b, after, after + qsizetype(inThis));
         for (std::size_t i = inThis; i < d.rescanned.size();) {
             const std::int32_t other = d.rescanned[i].block;
             std::size_t j = i;
@@ -559,8 +575,6 @@ struct CompiledTable::Run {
             if (d.rescanned[i].key != Automaton::kNoKey)
                 count(d.rescanned[i].key, d.rescanned[i].block);
         }
-        if (b.size() > kBlockStretch * d.target)
-            split(id);
     }
 
     // Cuts a block that has grown too long in two halves.
@@ -608,7 +622,7 @@ struct CompiledTable::Run {
             current = position;
             const Candidate& cand = t.cands_[std::size_t(c)];
             const Draw& w = t.draws_[std::size_t(x.cursor)];
-            const std::int32_t record = t.flatRecord_[std::size_t(pick(w))];
+            const std::int32_t picked = t.flatCand_[std::size_t(pick(w))];
             ++x.cursor;
             std::int32_t id = 0;
             qsizetype end = 0;
@@ -616,8 +630,8 @@ struct CompiledTable::Run {
             // right, not found), the replacement is made; the candidate's next draw is queued
             // only if the line still holds it, as a candidate gone from the line comes back
             // into the queue when a change brings it back.
-            if (record != cand.record && findFirst(c, id, end)) {
-                replace(id, end, cand.length, t.record(record));
+            if (picked != c && findFirst(c, id, end)) {
+                replace(id, end, cand.length, t.wordOf(picked));
                 changed = true;
             }
             if (x.count > 0 && !x.active && x.cursor < cand.drawEnd)
@@ -658,7 +672,7 @@ void CompiledTable::substituteLines(QString* lines, qsizetype count, Generator& 
         if (n > alone)
             continue;
         automaton_.addJobs(d.jobs, reinterpret_cast<const char16_t*>(lines[i].utf16()), 0, n, d.preStates.data() + at,
-                d.preKeys.data() + at, d.blockUnits);
+                           d.preKeys.data() + at, d.blockUnits);
         at += n;
     }
     automaton_.scan(d.jobs.data(), d.jobs.size());

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include "synonymizer/automaton.h"
@@ -8,7 +9,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <new>
 #include <vector>
 
 namespace vb::syn {
@@ -17,9 +17,8 @@ namespace vb::syn {
 // and the same generator states as the line substitution written step by step
 // (tests/oracles/synonymizer_reference.h): for every group in table order and every word j of
 // it, draw k over n - 1 and replace the first occurrence of word j (if it is not empty and
-// occurs) by word k + 1. How it works, its terms (flat
-// position, candidate, key, draw, word record) and the invariants it keeps: README.md in this
-// folder.
+// occurs) by word k + 1. How it works, its terms (flat position, candidate, key, draw, word
+// record) and the invariants it keeps: README.md in this folder.
 //
 // In short: draws are numbered by the flat position of their word, so the generator's state
 // at each of them follows from its state at the line's start. An automaton over the
@@ -31,12 +30,13 @@ namespace vb::syn {
 // end, by key, so a candidate's first occurrence is the first entry in its key range.
 class CompiledTable {
 public:
+    explicit CompiledTable(const DictionaryWords& dictionary);
     explicit CompiledTable(const SynonymTable& table);
     ~CompiledTable();
     CompiledTable(const CompiledTable&) = delete;
     CompiledTable& operator=(const CompiledTable&) = delete;
 
-    std::uint64_t drawsPerLine() const { return std::uint64_t(flatRecord_.size()); }
+    std::uint64_t drawsPerLine() const { return std::uint64_t(flatCand_.size()); }
     qsizetype groupCount() const { return groupCount_; }
 
     // Characters per block of a line; a line of up to twice this is held in one block.
@@ -67,29 +67,16 @@ private:
     class Builder;
     struct Run;
 
-    // What a draw puts into a line, in one run of `records_` so that a replacement reads few
-    // cache lines: this head, then the word's trie path (the automaton's state after each of
-    // its units, from the root), then its units, two to an entry. Every candidate has one, and
-    // so has the empty word, at kEmptyRecord.
-    struct WordRecord {
-        std::int32_t length;
-        std::int32_t innerEnds; // 1 when a shorter candidate ends inside its path, else 0
-        std::int32_t endKey;    // the key read where its path ends
-        const std::int32_t* path() const { return std::launder(reinterpret_cast<const std::int32_t*>(this + 1)); }
-        const void* units() const { return path() + length; }
-        // Entries of `records_` a word of `length` units takes.
-        static std::size_t entries(std::size_t length)
-        {
-            return sizeof(WordRecord) / sizeof(std::int32_t) + length + (length + 1) / 2;
-        }
+    // What a draw puts into a line: a candidate's units, or nothing.
+    struct WordView {
+        const char16_t* units;
+        qsizetype length;
     };
-    static constexpr std::int32_t kEmptyRecord = 0;
-    static constexpr std::int32_t kNoRecord = -1;
+    // A flat position's entry in flatCand_ when it is not a candidate: the empty word of a
+    // group of two or more (a draw may put it in, but it never occurs), or a word of a group
+    // of one (no draw puts it in).
     static constexpr std::int32_t kNoCandidate = -1;
-    const WordRecord& record(std::int32_t at) const
-    {
-        return *std::launder(reinterpret_cast<const WordRecord*>(records_.data() + at));
-    }
+    static constexpr std::int32_t kEmptyWord = -2;
 
     // A draw that can change a line: its flat position, and its group's first flat position
     // and word count, from which the draw's outcome gives the word put in.
@@ -101,21 +88,27 @@ private:
     // A candidate, numbered by its key: all that a line's count of its occurrences needs.
     // It ends at every state whose key lies in [its key, its key + keySpan); `next` is the
     // key of the next shorter candidate ending at the same places (Automaton::kNoKey: none).
-    struct alignas(32) Candidate {
+    struct Candidate {
         std::int32_t length = 0;
         std::uint32_t keySpan = 0;
         std::int32_t next = Automaton::kNoKey;
         std::int32_t drawStart = 0; // its draws in draws_, ascending by position
         std::int32_t drawEnd = 0;
-        std::int32_t record = kNoRecord; // its word record
+        std::uint32_t unitsAt = 0; // its units in wordUnits_
     };
+    // The word a flat position's entry in flatCand_ stands for, as a draw puts it in.
+    WordView wordOf(std::int32_t entry) const
+    {
+        if (entry == kEmptyWord)
+            return {nullptr, 0};
+        const Candidate& c = cands_[std::size_t(entry)];
+        return {wordUnits_.data() + c.unitsAt, c.length};
+    }
 
     qsizetype groupCount_ = 0;
-    // Every flat position's word as what a draw of it puts into a line: its record, or
-    // kNoRecord for a word that no draw can put in (one of a group of one word).
-    std::vector<std::int32_t> flatRecord_;
-    std::vector<std::int32_t> flatCand_; // every flat position's candidate, or kNoCandidate
-    std::vector<std::int32_t> records_;  // the word records, one after the other
+    // Every flat position's candidate, or kNoCandidate or kEmptyWord.
+    std::vector<std::int32_t> flatCand_;
+    std::vector<char16_t> wordUnits_; // the candidates' units, one after the other
     std::vector<Candidate> cands_;
     std::vector<Draw> draws_;
     Automaton automaton_;

@@ -1,107 +1,177 @@
-// How a CompiledTable is made from a synonym table, stage by stage.
+// SPDX-License-Identifier: GPL-3.0-or-later
+// How a CompiledTable is made from a dictionary's words, stage by stage.
 #include "synonymizer/substitution.h"
 
-#include <QHash>
+#include "base/pages.h"
 
+#include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace vb::syn {
 
 namespace {
-// A flat position's word when it is the empty word of a group of two or more: a draw may put
-// it in, but it never occurs.
-constexpr std::int32_t kEmptyInGroup = -2;
+
+// Flat positions hashed ahead of the one looked up, so that the slots they will read are
+// fetched while it is compared.
+constexpr std::size_t kHashAhead = 16;
+
+// A word's hash: its units four at a time, each step a multiplication.
+std::uint64_t hashUnits(std::u16string_view w)
+{
+    constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15ull;
+    std::uint64_t h = w.size() * kMultiplier;
+    std::size_t i = 0;
+    for (; i + 4 <= w.size(); i += 4) {
+        std::uint64_t chunk;
+        std::memcpy(&chunk, w.data() + i, sizeof chunk);
+        h = std::rotl((h ^ chunk) * kMultiplier, 29);
+    }
+    std::uint64_t tail = 0;
+    for (; i < w.size(); ++i)
+        tail = tail << 16 | w[i];
+    h = (h ^ tail) * kMultiplier;
+    return h ^ (h >> 31);
+}
+
+// The distinct words of a dictionary, numbered as they first appear: open addressing over
+// slots that hold a word's number and part of its hash, so that most slots that are not the
+// word are passed over without reading one.
+class WordNumbers {
+public:
+    explicit WordNumbers(std::size_t most)
+    {
+        const std::size_t capacity = std::bit_ceil(std::max<std::size_t>(16, most + most / 4));
+        mask_ = capacity - 1;
+        resizePresent(slots_, capacity, Slot{0, kEmpty});
+    }
+    void prefetch(std::uint64_t hash) const { __builtin_prefetch(slots_.data() + (hash & mask_)); }
+    // The number of `w`, whose hash is `hash`, given a new one (words.size()) if it is new.
+    std::int32_t number(std::u16string_view w, std::uint64_t hash, std::vector<std::u16string_view>& words)
+    {
+        const auto tag = std::uint32_t(hash >> 32);
+        for (std::size_t i = hash & mask_;; i = (i + 1) & mask_) {
+            Slot& s = slots_[i];
+            if (s.word == kEmpty) {
+                s = {tag, std::int32_t(words.size())};
+                words.push_back(w);
+                return s.word;
+            }
+            if (s.tag == tag && words[std::size_t(s.word)] == w)
+                return s.word;
+        }
+    }
+
+private:
+    static constexpr std::int32_t kEmpty = -1;
+    struct Slot {
+        std::uint32_t tag;
+        std::int32_t word;
+    };
+    std::vector<Slot> slots_;
+    std::size_t mask_ = 0;
+};
+
 } // namespace
 
 // Each stage reads what the ones before it left, in the builder or already in the table.
 class CompiledTable::Builder {
 public:
-    Builder(CompiledTable& table, const SynonymTable& groups) : t_(table), groups_(groups) {}
+    Builder(CompiledTable& table, const DictionaryWords& dictionary) : t_(table), d_(dictionary) {}
 
     void build()
     {
         collectCandidates();
-        automaton_ = std::make_unique<Automaton::Builder>(words_);
-        numberCandidates();
+        {
+            Automaton::Builder automaton(words_);
+            numberCandidates(automaton);
+            t_.wordUnits_ = automaton.takeUnits();
+            t_.automaton_ = automaton.take();
+        }
         listDraws();
-        writeRecords();
-        mapFlatPositions();
-        t_.automaton_ = automaton_->take();
     }
 
 private:
     void collectCandidates();
-    void numberCandidates();
+    void numberCandidates(const Automaton::Builder& automaton);
     void listDraws();
-    void writeRecords();
-    void mapFlatPositions();
 
     CompiledTable& t_;
-    const SynonymTable& groups_;
+    const DictionaryWords& d_;
     // The candidates in the order they first appear, and every flat position's one in that
-    // numbering (kNoCandidate in a group of one word, kEmptyInGroup for an empty word).
-    std::vector<QStringView> words_;
+    // numbering (or kNoCandidate, kEmptyWord).
+    std::vector<std::u16string_view> words_;
     std::vector<std::int32_t> flatWord_;
-    std::unique_ptr<Automaton::Builder> automaton_;
-    std::vector<std::int32_t> wordOfKey_; // the candidate of each key, in order of appearance
 };
 
-CompiledTable::CompiledTable(const SynonymTable& table)
+CompiledTable::CompiledTable(const DictionaryWords& dictionary)
 {
-    Builder(*this, table).build();
+    Builder(*this, dictionary).build();
 }
+
+CompiledTable::CompiledTable(const SynonymTable& table) : CompiledTable(dictionaryWords(table)) {}
 
 CompiledTable::~CompiledTable() = default;
 
-// The distinct non-empty words of groups of two or more.
+// The distinct non-empty words of groups of two or more. Each word's hash is worked out
+// kHashAhead words before it is looked up, and its slot fetched, so that the lookups do not
+// wait for memory one after the other.
 void CompiledTable::Builder::collectCandidates()
 {
-    std::size_t flat = 0;
-    for (const SynonymGroup& g : groups_)
-        flat += std::size_t(g.size());
-    flatWord_.reserve(flat);
-    t_.groupCount_ = qsizetype(groups_.size());
-    // A word's number plus one, so that a new entry's 0 tells it was not there.
-    QHash<QStringView, std::int32_t> numbers;
-    numbers.reserve(qsizetype(flat));
-    for (const SynonymGroup& g : groups_) {
-        const bool drawsChange = g.size() >= 2;
-        for (const QString& w : g) {
-            if (!drawsChange) {
-                flatWord_.push_back(kNoCandidate);
-            } else if (w.isEmpty()) {
-                flatWord_.push_back(kEmptyInGroup);
-            } else {
-                std::int32_t& number = numbers[QStringView(w)];
-                if (number == 0) {
-                    words_.push_back(w);
-                    number = std::int32_t(words_.size());
-                }
-                flatWord_.push_back(number - 1);
-            }
+    const std::size_t flat = d_.words.size();
+    t_.groupCount_ = qsizetype(d_.groupCount());
+    resizePresent(flatWord_, flat, std::int32_t(kNoCandidate));
+    std::size_t looked = 0;
+    for (std::size_t g = 0; g < d_.groupCount(); ++g) {
+        if (d_.groupStart[g + 1] - d_.groupStart[g] < 2)
+            continue;
+        for (std::size_t p = d_.groupStart[g]; p < d_.groupStart[g + 1]; ++p) {
+            flatWord_[p] = d_.words[p].length == 0 ? kEmptyWord : 0; // 0: looked up below
+            looked += d_.words[p].length != 0;
         }
+    }
+    reservePresent(words_, looked);
+    WordNumbers numbers(looked);
+    std::uint64_t ahead[kHashAhead];
+    std::size_t hashed = 0; // flat positions hashed so far
+    std::size_t taken = 0;  // hashes taken
+    std::size_t next = 0;   // the next flat position to hash
+    const auto hashNext = [&] {
+        while (next < flat && flatWord_[next] < 0)
+            ++next;
+        if (next == flat)
+            return;
+        const std::uint64_t h = hashUnits(d_.word(next++));
+        numbers.prefetch(h);
+        ahead[hashed++ % kHashAhead] = h;
+    };
+    for (std::size_t i = 0; i < kHashAhead; ++i)
+        hashNext();
+    for (std::size_t p = 0; p < flat; ++p) {
+        if (flatWord_[p] < 0)
+            continue;
+        const std::uint64_t h = ahead[taken++ % kHashAhead];
+        hashNext();
+        flatWord_[p] = numbers.number(d_.word(p), h, words_);
     }
 }
 
-// The candidates in key order, and every flat position's by key.
-void CompiledTable::Builder::numberCandidates()
+// The candidates in key order, and every flat position's by key (in place of its number).
+void CompiledTable::Builder::numberCandidates(const Automaton::Builder& a)
 {
-    const Automaton::Builder& a = *automaton_;
-    t_.cands_.resize(words_.size());
-    wordOfKey_.resize(words_.size());
+    resizePresent(t_.cands_, words_.size());
     for (std::size_t w = 0; w < words_.size(); ++w) {
-        const std::int32_t key = a.key(w);
-        Candidate& c = t_.cands_[std::size_t(key)];
+        Candidate& c = t_.cands_[std::size_t(a.key(w))];
         c.length = std::int32_t(words_[w].size());
         c.keySpan = a.keySpan(w);
         c.next = a.nextKey(w);
-        wordOfKey_[std::size_t(key)] = std::int32_t(w);
+        c.unitsAt = a.unitsAt(w);
     }
-    t_.flatCand_.resize(flatWord_.size());
-    for (std::size_t p = 0; p < flatWord_.size(); ++p) {
-        const std::int32_t w = flatWord_[p];
-        t_.flatCand_[p] = w >= 0 ? a.key(std::size_t(w)) : kNoCandidate;
+    for (std::int32_t& w : flatWord_) {
+        if (w >= 0)
+            w = a.key(std::size_t(w));
     }
+    t_.flatCand_ = std::move(flatWord_);
 }
 
 // Each candidate's draws, in flat order, one run of draws_ after the other in key order.
@@ -109,7 +179,7 @@ void CompiledTable::Builder::listDraws()
 {
     std::vector<Candidate>& cands = t_.cands_;
     for (const std::int32_t c : t_.flatCand_) {
-        if (c != kNoCandidate)
+        if (c >= 0)
             ++cands[std::size_t(c)].drawEnd;
     }
     std::int32_t total = 0;
@@ -118,55 +188,15 @@ void CompiledTable::Builder::listDraws()
         total += c.drawEnd;
         c.drawEnd = c.drawStart;
     }
-    t_.draws_.resize(std::size_t(total));
-    std::int32_t first = 0;
-    for (const SynonymGroup& g : groups_) {
-        const auto size = std::int32_t(g.size());
+    resizePresent(t_.draws_, std::size_t(total));
+    for (std::size_t g = 0; g < d_.groupCount(); ++g) {
+        const auto first = std::int32_t(d_.groupStart[g]);
+        const auto size = std::int32_t(d_.groupStart[g + 1] - d_.groupStart[g]);
         for (std::int32_t p = first; p < first + size; ++p) {
             const std::int32_t c = t_.flatCand_[std::size_t(p)];
-            if (c != kNoCandidate)
+            if (c >= 0)
                 t_.draws_[std::size_t(cands[std::size_t(c)].drawEnd++)] = {p, first, size};
         }
-        first += size;
-    }
-}
-
-// The empty word's record, then each candidate's in key order.
-void CompiledTable::Builder::writeRecords()
-{
-    const Automaton::Builder& a = *automaton_;
-    std::size_t entries = WordRecord::entries(0);
-    for (const QStringView w : words_)
-        entries += WordRecord::entries(std::size_t(w.size()));
-    std::vector<std::int32_t>& records = t_.records_;
-    records.assign(entries, 0);
-    new (records.data() + kEmptyRecord) WordRecord{0, 0, Automaton::kNoKey};
-    std::size_t at = WordRecord::entries(0);
-    for (std::size_t key = 0; key < t_.cands_.size(); ++key) {
-        const auto w = std::size_t(wordOfKey_[key]);
-        const QStringView word = words_[w];
-        const auto n = std::size_t(word.size());
-        std::int32_t* path = records.data() + at + sizeof(WordRecord) / sizeof(std::int32_t);
-        a.writePath(w, path);
-        std::int32_t innerEnds = 0;
-        for (std::size_t i = 0; i + 1 < n; ++i)
-            innerEnds |= a.result().key(path[i]) != Automaton::kNoKey ? 1 : 0;
-        std::memcpy(path + n, word.utf16(), n * sizeof(char16_t));
-        // The path ends where the candidate itself ends: the key read there is its own.
-        new (records.data() + at) WordRecord{std::int32_t(n), innerEnds, std::int32_t(key)};
-        t_.cands_[key].record = std::int32_t(at);
-        at += WordRecord::entries(n);
-    }
-}
-
-void CompiledTable::Builder::mapFlatPositions()
-{
-    t_.flatRecord_.resize(flatWord_.size());
-    for (std::size_t p = 0; p < flatWord_.size(); ++p) {
-        const std::int32_t c = t_.flatCand_[p];
-        t_.flatRecord_[p] = c != kNoCandidate                ? t_.cands_[std::size_t(c)].record
-                            : flatWord_[p] == kEmptyInGroup ? kEmptyRecord
-                                                            : kNoRecord;
     }
 }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "synonymizer/tform6.h"
 
 #include "panes/pane.h"
@@ -49,19 +50,23 @@ void TForm6::setPanes(vb::Pane* left, vb::Pane* right)
     rightPane_ = right;
 }
 
-QByteArray TForm6::readDictionary()
+namespace {
+
+QString dictionaryFile()
 {
-    return vb::readTextBytes(vb::syn::dictionaryPath(QStringLiteral("data/voc.txt")));
+    return vb::syn::dictionaryPath(QStringLiteral("data/voc.txt"));
 }
 
-void TForm6::FormCreate(QByteArray dictionary)
+} // namespace
+
+void TForm6::checkDictionary()
 {
-    // The dictionary as it is at start-up; passes read the file afresh each time. Filling the
-    // pane with a large dictionary costs as much as the rest of start-up, so the main window
-    // is painted first.
-    dictionaryBytes_ = std::move(dictionary);
+    vb::checkReadable(dictionaryFile());
+}
+
+void TForm6::FormCreate()
+{
     dictionaryPending_ = true;
-    vb::afterMainWindowPainted(this, [this] { fillDictionaryPane(); });
 }
 
 void TForm6::fillDictionaryPane()
@@ -69,7 +74,8 @@ void TForm6::fillDictionaryPane()
     if (!dictionaryPending_)
         return;
     dictionaryPending_ = false;
-    vb::runGuarded([this] { vb::paneLoadBytes(*Memo2, std::exchange(dictionaryBytes_, QByteArray())); });
+    // Passes read the file afresh each time; the pane shows it as it was at the first showing.
+    vb::runGuarded([this] { vb::paneLoad(*Memo2, dictionaryFile()); });
 }
 
 void TForm6::showEvent(QShowEvent* e)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "synonymizer/thesaurus.h"
 
 #include "base/failure.h"
@@ -64,7 +65,8 @@ QStringDecoder decoderOf(ThesaurusLines& lines)
     QStringDecoder decoder(encoding.constData());
     if (!decoder.isValid()) {
         // Only the start is decoded: the line may be a whole file without line ends.
-        const QByteArrayView start = QByteArrayView(encoding).first(std::min(encoding.size(), 4 * (kQuotedCharacters + 1)));
+        const QByteArrayView start =
+            QByteArrayView(encoding).first(std::min(encoding.size(), 4 * (kQuotedCharacters + 1)));
         throw Failure(QStringLiteral("Unknown thesaurus encoding %1").arg(quotedPrefix(QString::fromUtf8(start))));
     }
     return decoder;
@@ -119,8 +121,7 @@ bool isDictionaryWord(const QString& word)
     if (word.size() < 2)
         return false;
     for (const QChar c : word) {
-        if (c == u'|' || c == u'"' || c == u'\'' || c == u'\r' || c == u'\n' || c == QChar(0)
-            || c == QChar(26))
+        if (c == u'|' || c == u'"' || c == u'\'' || c == u'\r' || c == u'\n' || c == QChar(0) || c == QChar(26))
             return false;
     }
     return !word.trimmed().isEmpty();

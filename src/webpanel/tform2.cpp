@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "webpanel/tform2.h"
 
 #include "base/module.h"
@@ -91,4 +92,7 @@ bool TForm2::eventFilter(QObject* watched, QEvent* e)
     return QWidget::eventFilter(watched, e);
 }
 
-void TForm2::Button3Click() { close(); }
+void TForm2::Button3Click()
+{
+    close();
+}

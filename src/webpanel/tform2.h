@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <QWidget>
@@ -14,7 +15,7 @@ class WebView;
 
 // The web panel: a stay-on-top window with an embedded browser and "Закрыть". Closing it only
 // hides it, so the browser keeps its page and history until the next command navigates.
-class TForm2 : public QWidget, public Ui::TForm2 {
+class TForm2 : public QWidget, private Ui::TForm2 {
     Q_OBJECT
 public:
     explicit TForm2(QWidget* parent = nullptr);

@@ -1,6 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "webpanel/webaddresses.h"
-
-#include "base/settings.h"
 
 namespace vb {
 namespace {
@@ -11,9 +10,9 @@ std::optional<WebAddresses> addressesForTest;
 
 const WebAddresses& webAddresses()
 {
-    static const WebAddresses settingsAddresses{settings::kSynonymizerAddress, settings::kChecker1Address,
-                                                settings::kChecker2Address, settings::kEncyclopediaPrefix};
-    return addressesForTest ? *addressesForTest : settingsAddresses;
+    static const WebAddresses services{kSynonymizerAddress, QStringLiteral("https://") + kChecker1Host,
+                                       QStringLiteral("https://") + kChecker2Host, kEncyclopediaPrefix};
+    return addressesForTest ? *addressesForTest : services;
 }
 
 void setWebAddressesForTest(const std::optional<WebAddresses>& addresses)

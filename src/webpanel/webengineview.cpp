@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The web view module: the web panel's browser on Qt WebEngine. Nothing else of the program
 // links the web engine, so that start-up does not load it (see webview.h).
 #include "webpanel/webview.h"

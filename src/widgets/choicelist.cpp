@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A list of choices, and how its rows look to assistive technology.
 #include "widgets/choicelist.h"
 
@@ -98,15 +99,19 @@ ChoiceList::ChoiceList(QWidget* parent) : QListWidget(parent)
     // A row's interface stands for a place in the list; once rows come, go or move, the
     // places stand for other items.
     QAbstractItemModel* m = model();
-    connect(m, &QAbstractItemModel::rowsInserted, this, &ChoiceList::forgetAccessibleRows);
-    connect(m, &QAbstractItemModel::rowsRemoved, this, &ChoiceList::forgetAccessibleRows);
-    connect(m, &QAbstractItemModel::rowsMoved, this, &ChoiceList::forgetAccessibleRows);
-    connect(m, &QAbstractItemModel::modelReset, this, &ChoiceList::forgetAccessibleRows);
-    connect(m, &QAbstractItemModel::layoutChanged, this, &ChoiceList::forgetAccessibleRows);
+    modelWatch_ = {
+        connect(m, &QAbstractItemModel::rowsInserted, this, &ChoiceList::forgetAccessibleRows),
+        connect(m, &QAbstractItemModel::rowsRemoved, this, &ChoiceList::forgetAccessibleRows),
+        connect(m, &QAbstractItemModel::rowsMoved, this, &ChoiceList::forgetAccessibleRows),
+        connect(m, &QAbstractItemModel::modelReset, this, &ChoiceList::forgetAccessibleRows),
+        connect(m, &QAbstractItemModel::layoutChanged, this, &ChoiceList::forgetAccessibleRows),
+    };
 }
 
 ChoiceList::~ChoiceList()
 {
+    for (const QMetaObject::Connection& c : modelWatch_)
+        disconnect(c);
     forgetAccessibleRows();
 }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <QAccessible>
@@ -30,6 +31,9 @@ private:
     void forgetAccessibleRows();
 
     std::vector<QAccessible::Id> accessibleRows_;
+    // Cut in the destructor: the model outlives this class's part of the object and resets
+    // once more while QWidget deletes it.
+    std::vector<QMetaObject::Connection> modelWatch_;
 };
 
 } // namespace vb

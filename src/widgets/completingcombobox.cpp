@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "widgets/completingcombobox.h"
 
 #include <QKeyEvent>
@@ -38,9 +39,7 @@ void CompletingComboBox::onActivated(int index)
 bool CompletingComboBox::complete(const QString& typed)
 {
     QLineEdit* edit = lineEdit();
-    const QString probe = (edit->hasSelectedText() ? edit->text().left(edit->selectionStart())
-                                                   : edit->text())
-        + typed;
+    const QString probe = (edit->hasSelectedText() ? edit->text().left(edit->selectionStart()) : edit->text()) + typed;
     for (int i = 0; i < count(); ++i) {
         const QString item = itemText(i);
         if (!item.startsWith(probe, Qt::CaseInsensitive))

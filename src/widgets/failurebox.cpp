@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "widgets/failurebox.h"
 
 #include "base/version.h"
@@ -36,8 +37,7 @@ void reportFailure(const QString& text)
     }
     QPointer<QWidget> active = QApplication::activeWindow();
     QPointer<QWidget> focus = QApplication::focusWidget();
-    QMessageBox box(QMessageBox::Critical, applicationTitle(), shown,
-                    QMessageBox::Ok, active);
+    QMessageBox box(QMessageBox::Critical, applicationTitle(), shown, QMessageBox::Ok, active);
     box.setWindowModality(Qt::ApplicationModal);
     box.exec();
     if (active) {

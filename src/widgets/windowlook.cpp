@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "widgets/windowlook.h"
 
 #include "base/pages.h"
@@ -65,8 +66,8 @@ void applyWindowLook(QWidget* w, const WindowLook& look)
 {
     // X11 window managers keep a window out of the taskbar only when it names the window it
     // belongs to, and Qt names it only for dialog-type windows.
-    Qt::WindowFlags flags = (look.taskbarEntry ? Qt::Window : Qt::Dialog) | Qt::CustomizeWindowHint
-        | Qt::WindowTitleHint;
+    Qt::WindowFlags flags =
+        (look.taskbarEntry ? Qt::Window : Qt::Dialog) | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
     if (look.systemMenu) {
         flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
         if (look.minimise)
@@ -177,16 +178,11 @@ public:
     BackingStoreFaultIn(QWidget* window, void* start, size_t length) : QObject(window)
     {
         try {
-            thread_ = std::thread([start, length] { makePagesPresent(start, length); });
+            thread_ = std::jthread([start, length] { makePagesPresent(start, length); });
         } catch (const std::system_error&) {
             return; // no thread: the first paint faults the pages in itself
         }
         window->installEventFilter(this);
-    }
-    ~BackingStoreFaultIn() override
-    {
-        if (thread_.joinable())
-            thread_.join();
     }
 
 protected:
@@ -200,7 +196,7 @@ protected:
     }
 
 private:
-    std::thread thread_;
+    std::jthread thread_; // joined with this object
 };
 
 void faultInBackingStore(QWidget* w)

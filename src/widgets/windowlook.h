@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <QSize>
@@ -14,10 +15,10 @@ namespace vb {
 struct WindowLook {
     enum class Placement { Desktop, OverMainWindow };
     QString caption;
-    QSize size;              // client size, or outer size when `outerSize`
+    QSize size; // client size, or outer size when `outerSize`
     bool outerSize = false;
     bool sizeable = false;
-    bool systemMenu = true;  // without it the window has no title-bar buttons at all
+    bool systemMenu = true; // without it the window has no title-bar buttons at all
     bool minimise = false;
     bool stayOnTop = false;
     bool icon = true;

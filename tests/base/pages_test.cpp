@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "base/pages.h"
 
 #include <gtest/gtest.h>
@@ -54,7 +55,8 @@ struct PresenceCase {
 
 const PresenceCase kPresence[] = {
     {"a range of whole pages makes each of them present", 1, 3, ".xxx...."},
-    {"a range from the middle of a page to the middle of another makes only the pages between present", 1.5, 3, "..xx...."},
+    {"a range from the middle of a page to the middle of another makes only the pages between present", 1.5, 3,
+     "..xx...."},
     {"a range inside one page makes nothing present", 2.25, 0.5, "........"},
     {"a range that ends where a page begins stops before that page", 0, 2, "xx......"},
     {"an empty range makes nothing present", 3, 0, "........"},

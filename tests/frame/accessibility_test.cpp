@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "common/controls.h"
 #include "common/qstringprint.h"
 #include "common/windowset_fixture.h"
 
@@ -28,12 +30,19 @@
 #include <ostream>
 #include <vector>
 
+using vb::test::control;
 
 namespace {
 
-QAccessibleInterface* accessibleOf(QWidget* w) { return QAccessible::queryAccessibleInterface(w); }
+QAccessibleInterface* accessibleOf(QWidget* w)
+{
+    return QAccessible::queryAccessibleInterface(w);
+}
 
-QString accessibleName(QWidget* w) { return accessibleOf(w)->text(QAccessible::Name); }
+QString accessibleName(QWidget* w)
+{
+    return accessibleOf(w)->text(QAccessible::Name);
+}
 
 // The text a reader gets from a control's text interface, the whole of it.
 QString accessibleText(QWidget* w)
@@ -45,8 +54,17 @@ QString accessibleText(QWidget* w)
 // Every window of the window set, with the main window's find and replace dialogs.
 std::vector<QWidget*> everyWindow()
 {
-    return {Form1, Form2, Form3, Form4, Form5, Form6, Form7, frSpellCheck, FormMeter,
-            Form1->FindDialog1(), Form1->ReplaceDialog1()};
+    return {Form1,
+            Form2,
+            Form3,
+            Form4,
+            Form5,
+            Form6,
+            Form7,
+            frSpellCheck,
+            FormMeter,
+            Form1->FindDialog1(),
+            Form1->ReplaceDialog1()};
 }
 
 // A control the user operates or reads a figure from. The parts that Qt builds inside a
@@ -122,36 +140,49 @@ TEST_F(AccessibilityTest, ControlsAreNamedForWhatTheyAre)
 {
     const NameCase cases[] = {
         {"the main window is named by its title", [] { return Form1; }, u"Вербалон 2.0.1"},
-        {"the left pane is the left window", [] { return Form1->Memo1; }, u"Левое окно"},
-        {"the right pane is the right window", [] { return Form1->Memo2; }, u"Правое окно"},
-        {"the left counter counts the left window", [] { return Form1->Label1; },
+        {"the left pane is the left window", [] { return Form1->memo1(); }, u"Левое окно"},
+        {"the right pane is the right window", [] { return Form1->memo2(); }, u"Правое окно"},
+        {"the left counter counts the left window", [] { return control<vb::FigureLabel>(Form1, "Label1"); },
          u"Символов без пробелов в левом окне"},
-        {"the right counter counts the right window", [] { return Form1->Label2; },
+        {"the right counter counts the right window", [] { return control<vb::FigureLabel>(Form1, "Label2"); },
          u"Символов без пробелов в правом окне"},
-        {"a button is named by its caption", [] { return Form1->Button1; }, u"Синонимайзер"},
-        {"the web button keeps its Latin caption", [] { return Form1->Button4; }, u"Wikipedia"},
-        {"the copy button of the left pane is named by its caption", [] { return Form1->BitBtn1; }, u"В буфер"},
-        {"the checker list is named by its start text", [] { return Form1->ComboBox1; }, u"Проверка орфографии"},
-        {"the Wikipedia field says what it takes", [] { return Form1->Edit1; }, u"Статья Википедии"},
-        {"the menu bar", [] { return Form1->MainMenu1; }, u"Главное меню"},
-        {"the synonymizer's result pane", [] { return Form6->Memo1; }, u"Результат синонимизации"},
-        {"the synonymizer's dictionary pane", [] { return Form6->Memo2; }, u"Словарь синонимов"},
-        {"the synonymizer's target choice, empty at start", [] { return Form6->ComboBox1; },
-         u"Окно для синонимизации"},
-        {"the synonymizer's run button by its caption", [] { return Form6->Button1; }, u"Синонимизировать"},
-        {"the synonymizer's apply button by its caption", [] { return Form6->Button3; }, u"ПРИМЕНИТЬ"},
-        {"the spelling window's copy of a pane", [] { return Form7->Memo; }, u"Текст для проверки орфографии"},
-        {"the spelling window's target choice", [] { return Form7->ComboBox10; }, u"Окно для проверки орфографии"},
-        {"the suggestion dialog's misspelled word", [] { return frSpellCheck->edNID; }, u"Слово с ошибкой"},
-        {"the suggestion dialog's replacement", [] { return frSpellCheck->edReplaceWith; }, u"Заменить на"},
-        {"the suggestion dialog's list", [] { return frSpellCheck->lbSuggestions; }, u"Варианты замены"},
-        {"the update window's answer", [] { return Form3->memo3; }, u"Сведения об обновлении"},
-        {"the author window's text", [] { return Form4->Memo1; }, u"Об авторе"},
-        {"the help window's text", [] { return Form5->Memo1; }, u"Текст справки"},
-        {"the web panel's close button", [] { return Form2->Button3; }, u"Закрыть"},
-        {"the find dialog's field", [] { return Form1->FindDialog1()->editFind; }, u"Что искать"},
-        {"the replace dialog's second field", [] { return Form1->ReplaceDialog1()->editReplace; }, u"Чем заменить"},
-        {"the rewrite's uniqueness figure", [] { return FormMeter->LabelUniqueness; }, u"Уникальность рерайта"},
+        {"a button is named by its caption", [] { return control<QPushButton>(Form1, "Button1"); }, u"Синонимайзер"},
+        {"the web button keeps its Latin caption", [] { return control<QPushButton>(Form1, "Button4"); }, u"Wikipedia"},
+        {"the copy button of the left pane is named by its caption",
+         [] { return control<QPushButton>(Form1, "BitBtn1"); }, u"В буфер"},
+        {"the checker list is named by its start text",
+         [] { return control<vb::CompletingComboBox>(Form1, "ComboBox1"); }, u"Проверка орфографии"},
+        {"the Wikipedia field says what it takes", [] { return control<QLineEdit>(Form1, "Edit1"); },
+         u"Статья Википедии"},
+        {"the menu bar", [] { return control<QMenuBar>(Form1, "MainMenu1"); }, u"Главное меню"},
+        {"the synonymizer's result pane", [] { return control<vb::PaneEdit>(Form6, "Memo1"); },
+         u"Результат синонимизации"},
+        {"the synonymizer's dictionary pane", [] { return control<vb::PaneEdit>(Form6, "Memo2"); },
+         u"Словарь синонимов"},
+        {"the synonymizer's target choice, empty at start",
+         [] { return control<vb::CompletingComboBox>(Form6, "ComboBox1"); }, u"Окно для синонимизации"},
+        {"the synonymizer's run button by its caption", [] { return control<QPushButton>(Form6, "Button1"); },
+         u"Синонимизировать"},
+        {"the synonymizer's apply button by its caption", [] { return control<QPushButton>(Form6, "Button3"); },
+         u"ПРИМЕНИТЬ"},
+        {"the spelling window's copy of a pane", [] { return Form7->memo(); }, u"Текст для проверки орфографии"},
+        {"the spelling window's target choice", [] { return control<vb::CompletingComboBox>(Form7, "ComboBox10"); },
+         u"Окно для проверки орфографии"},
+        {"the suggestion dialog's misspelled word", [] { return control<QLineEdit>(frSpellCheck, "edNID"); },
+         u"Слово с ошибкой"},
+        {"the suggestion dialog's replacement", [] { return control<QLineEdit>(frSpellCheck, "edReplaceWith"); },
+         u"Заменить на"},
+        {"the suggestion dialog's list", [] { return control<QListWidget>(frSpellCheck, "lbSuggestions"); },
+         u"Варианты замены"},
+        {"the update window's answer", [] { return control<vb::PaneEdit>(Form3, "memo3"); }, u"Сведения об обновлении"},
+        {"the author window's text", [] { return control<QPlainTextEdit>(Form4, "Memo1"); }, u"Об авторе"},
+        {"the help window's text", [] { return control<QPlainTextEdit>(Form5, "Memo1"); }, u"Текст справки"},
+        {"the web panel's close button", [] { return control<QPushButton>(Form2, "Button3"); }, u"Закрыть"},
+        {"the find dialog's field", [] { return control<QLineEdit>(Form1->FindDialog1(), "editFind"); }, u"Что искать"},
+        {"the replace dialog's second field", [] { return control<QLineEdit>(Form1->ReplaceDialog1(), "editReplace"); },
+         u"Чем заменить"},
+        {"the rewrite's uniqueness figure", [] { return control<vb::FigureLabel>(FormMeter, "LabelUniqueness"); },
+         u"Уникальность рерайта"},
     };
     for (const NameCase& c : cases)
         EXPECT_EQ(accessibleName(c.control()), QString::fromUtf16(c.name)) << c.what;
@@ -159,44 +190,45 @@ TEST_F(AccessibilityTest, ControlsAreNamedForWhatTheyAre)
 
 TEST_F(AccessibilityTest, TheTwoCopyButtonsAreToldApartByTheirDescriptions)
 {
-    const QString left = accessibleOf(Form1->BitBtn1)->text(QAccessible::Description);
-    const QString right = accessibleOf(Form1->BitBtn2)->text(QAccessible::Description);
+    const QString left = accessibleOf(control<QPushButton>(Form1, "BitBtn1"))->text(QAccessible::Description);
+    const QString right = accessibleOf(control<QPushButton>(Form1, "BitBtn2"))->text(QAccessible::Description);
     EXPECT_TRUE(left.contains(QStringLiteral("левого окна"))) << left.toStdString();
     EXPECT_TRUE(right.contains(QStringLiteral("правого окна"))) << right.toStdString();
 }
 
 TEST_F(AccessibilityTest, ACounterReadsAsItsFigureUnderItsName)
 {
-    QAccessibleInterface* counter = accessibleOf(Form1->Label1);
+    QAccessibleInterface* counter = accessibleOf(control<vb::FigureLabel>(Form1, "Label1"));
     EXPECT_EQ(counter->role(), QAccessible::StaticText);
-    Form1->Memo1->setFocus();
-    typeText(Form1->Memo1, QStringLiteral("два слова"));
-    EXPECT_EQ(Form1->Label1->text(), QStringLiteral("8"));
-    EXPECT_EQ(accessibleText(Form1->Label1), QStringLiteral("8"));
+    Form1->memo1()->setFocus();
+    typeText(Form1->memo1(), QStringLiteral("два слова"));
+    EXPECT_EQ(control<vb::FigureLabel>(Form1, "Label1")->text(), QStringLiteral("8"));
+    EXPECT_EQ(accessibleText(control<vb::FigureLabel>(Form1, "Label1")), QStringLiteral("8"));
     EXPECT_EQ(counter->text(QAccessible::Value), QStringLiteral("8"));
     EXPECT_EQ(counter->text(QAccessible::Name), QStringLiteral("Символов без пробелов в левом окне"));
     // The other counter has not moved.
-    EXPECT_EQ(accessibleText(Form1->Label2), Form1->Label2->text());
+    EXPECT_EQ(accessibleText(control<vb::FigureLabel>(Form1, "Label2")),
+              control<vb::FigureLabel>(Form1, "Label2")->text());
 }
 
 TEST_F(AccessibilityTest, TextPutIntoAPaneThroughItsEditableTextIsCounted)
 {
-    QAccessibleEditableTextInterface* editable = accessibleOf(Form1->Memo2)->editableTextInterface();
+    QAccessibleEditableTextInterface* editable = accessibleOf(Form1->memo2())->editableTextInterface();
     ASSERT_NE(editable, nullptr);
     editable->insertText(0, QStringLiteral("Текст из программы чтения"));
-    EXPECT_EQ(Form1->Memo2->text(), QStringLiteral("Текст из программы чтения"));
-    EXPECT_EQ(accessibleText(Form1->Label2), QStringLiteral("22"));
-    EXPECT_EQ(accessibleText(Form1->Memo2), QStringLiteral("Текст из программы чтения"));
+    EXPECT_EQ(Form1->memo2()->text(), QStringLiteral("Текст из программы чтения"));
+    EXPECT_EQ(accessibleText(control<vb::FigureLabel>(Form1, "Label2")), QStringLiteral("22"));
+    EXPECT_EQ(accessibleText(Form1->memo2()), QStringLiteral("Текст из программы чтения"));
 }
 
 TEST_F(AccessibilityTest, PressingAButtonThroughItsActionDoesWhatAClickDoes)
 {
-    QAccessibleActionInterface* actions = accessibleOf(Form1->Button1)->actionInterface();
+    QAccessibleActionInterface* actions = accessibleOf(control<QPushButton>(Form1, "Button1"))->actionInterface();
     ASSERT_NE(actions, nullptr);
     ASSERT_FALSE(Form6->isVisible());
     // The press is an animated click: the button goes down, and the click comes when it
     // comes up again.
-    QSignalSpy clicked(Form1->Button1, &QAbstractButton::clicked);
+    QSignalSpy clicked(control<QPushButton>(Form1, "Button1"), &QAbstractButton::clicked);
     actions->doAction(QAccessibleActionInterface::pressAction());
     ASSERT_TRUE(clicked.count() > 0 || clicked.wait());
     EXPECT_TRUE(Form6->isVisible());

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "base/failure.h"
 #include "widgets/failurebox.h"
 #include "frame/application.h"
@@ -20,27 +21,23 @@ class FailureBoxText : public ::testing::TestWithParam<BoxTextCase> {};
 
 TEST_P(FailureBoxText, AppendsAFullStopOnlyAfterCharactersAboveCode46)
 {
-    EXPECT_EQ(vb::failureBoxText(QString::fromUtf8(GetParam().text)),
-              QString::fromUtf8(GetParam().shown));
+    EXPECT_EQ(vb::failureBoxText(QString::fromUtf8(GetParam().text)), QString::fromUtf8(GetParam().shown));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, FailureBoxText,
-    ::testing::Values(BoxTextCase{"File not found", "File not found."},            // Latin letter
-                      BoxTextCase{"Файл не найден", "Файл не найден."},            // Cyrillic letter
-                      BoxTextCase{"I/O error 32", "I/O error 32."},                // digit
-                      BoxTextCase{"Reason:", "Reason:."},                          // ':' is 58
-                      BoxTextCase{"Really?", "Really?."},                          // '?' is 63
-                      BoxTextCase{"Stream write error.", "Stream write error."},    // '.' itself
-                      BoxTextCase{"Stop!", "Stop!"},
-                      BoxTextCase{"(closed)", "(closed)"},
-                      BoxTextCase{"a, b,", "a, b,"},
-                      BoxTextCase{"dash -", "dash -"},
-                      BoxTextCase{"quoted \"x\"", "quoted \"x\""},
-                      BoxTextCase{"trailing space ", "trailing space "},
-                      BoxTextCase{"line\n", "line\n"},
-                      BoxTextCase{"slash/", "slash/."},                            // '/' is 47
-                      BoxTextCase{"", ""}));
+INSTANTIATE_TEST_SUITE_P(Table, FailureBoxText,
+                         ::testing::Values(BoxTextCase{"File not found", "File not found."},          // Latin letter
+                                           BoxTextCase{"Файл не найден", "Файл не найден."},          // Cyrillic letter
+                                           BoxTextCase{"I/O error 32", "I/O error 32."},              // digit
+                                           BoxTextCase{"Reason:", "Reason:."},                        // ':' is 58
+                                           BoxTextCase{"Really?", "Really?."},                        // '?' is 63
+                                           BoxTextCase{"Stream write error.", "Stream write error."}, // '.' itself
+                                           BoxTextCase{"Stop!", "Stop!"}, BoxTextCase{"(closed)", "(closed)"},
+                                           BoxTextCase{"a, b,", "a, b,"}, BoxTextCase{"dash -", "dash -"},
+                                           BoxTextCase{"quoted \"x\"", "quoted \"x\""},
+                                           BoxTextCase{"trailing space ", "trailing space "},
+                                           BoxTextCase{"line\n", "line\n"},
+                                           BoxTextCase{"slash/", "slash/."}, // '/' is 47
+                                           BoxTextCase{"", ""}));
 
 // The real box: caption, icon, one OK button, the text; the handler's failure does not end
 // the program and nothing after the throw runs.

@@ -1,59 +1,18 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "common/controls.h"
+#include "common/filedialog.h"
 #include "common/windowset_fixture.h"
 
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QTimer>
 
-namespace {
+using vb::test::control;
 
-// What a file dialog showed when it came up: its caption and the file name it offered.
-struct DialogSeen {
-    QString title;
-    QString offered;
-};
+namespace {
 
 class FileCommands : public WindowSetTest {
 protected:
-    // Runs `command` and answers the file dialog it opens with `name`, typed into the name
-    // field as a user would (relative names as they are), or cancels it when `name` is empty;
-    // returns what the dialog showed.
-    static DialogSeen answerDialog(QAction* command, const QString& name)
-    {
-        DialogSeen seen;
-        bool answered = false;
-        // Runs inside the dialog's own event loop.
-        QTimer::singleShot(0, [&] {
-            QFileDialog* d = nullptr;
-            const bool shown = QTest::qWaitFor([&] {
-                for (QWidget* w : QApplication::topLevelWidgets()) {
-                    d = qobject_cast<QFileDialog*>(w);
-                    if (d && d->isVisible())
-                        return true;
-                }
-                return false;
-            });
-            if (!shown)
-                return;
-            answered = true;
-            seen.title = d->windowTitle();
-            const QStringList sel = d->selectedFiles();
-            seen.offered = sel.isEmpty() ? QString() : sel.first();
-            if (name.isEmpty()) {
-                d->reject();
-                return;
-            }
-            if (auto* edit = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
-                edit->setText(name);
-                QMetaObject::invokeMethod(d, "accept");
-            }
-            if (d->isVisible())
-                d->reject(); // never leave a test hanging in the dialog
-        });
-        command->trigger();
-        EXPECT_TRUE(answered) << "no file dialog came up";
-        return seen;
-    }
-
     static QByteArray readAll(const QString& path)
     {
         QFile f(path);
@@ -71,28 +30,28 @@ protected:
 TEST_F(FileCommands, OpenLoadsIntoTheFocusedPaneAndTheCounterFollows)
 {
     writeAll(path("in.txt"), "первая строка\r\nвторая\nтретья\r");
-    Form1->Memo2->setFocus();
-    answerDialog(Form1->N2, path("in.txt"));
-    EXPECT_EQ(Form1->Memo2->text(), QStringLiteral("первая строка\nвторая\nтретья\n"));
-    EXPECT_EQ(Form1->Memo1->text(), QString());
-    EXPECT_EQ(Form1->Label2->text(), QString::number(24));
-    EXPECT_EQ(Form1->focusWidget(), Form1->Memo2);
+    Form1->memo2()->setFocus();
+    answerDialog(control<QAction>(Form1, "N2"), path("in.txt"));
+    EXPECT_EQ(Form1->memo2()->text(), QStringLiteral("первая строка\nвторая\nтретья\n"));
+    EXPECT_EQ(Form1->memo1()->text(), QString());
+    EXPECT_EQ(control<vb::FigureLabel>(Form1, "Label2")->text(), QString::number(24));
+    EXPECT_EQ(Form1->focusWidget(), Form1->memo2());
     // nothing to undo after a load
-    Form1->N21->trigger();
-    EXPECT_EQ(Form1->Memo2->text(), QStringLiteral("первая строка\nвторая\nтретья\n"));
+    control<QAction>(Form1, "N21")->trigger();
+    EXPECT_EQ(Form1->memo2()->text(), QStringLiteral("первая строка\nвторая\nтретья\n"));
     EXPECT_TRUE(failures.isEmpty());
 }
 
 TEST_F(FileCommands, SaveWritesTheFocusedPaneWithoutAQuestionAndAddsTheDefaultExtension)
 {
     writeAll(path("out.txt"), "old content");
-    Form1->Memo1->setWholeText(QStringLiteral("строка\nstroka\u00a0"));
-    Form1->Memo1->setFocus();
-    EXPECT_EQ(answerDialog(Form1->N4, path("out.txt")).title, QStringLiteral("Сохранить как..."));
+    Form1->memo1()->setWholeText(QStringLiteral("строка\nstroka\u00a0"));
+    Form1->memo1()->setFocus();
+    EXPECT_EQ(answerDialog(control<QAction>(Form1, "N4"), path("out.txt")).title, QStringLiteral("Сохранить как..."));
     EXPECT_EQ(readAll(path("out.txt")), QStringLiteral("строка\r\nstroka\u00a0").toUtf8());
 
-    Form1->Memo1->setFocus();
-    answerDialog(Form1->N4, path("noext"));
+    Form1->memo1()->setFocus();
+    answerDialog(control<QAction>(Form1, "N4"), path("noext"));
     EXPECT_EQ(readAll(path("noext.txt")), QStringLiteral("строка\r\nstroka\u00a0").toUtf8())
         << QDir(dir_.path()).entryList().join(u',').toStdString() << failures.join(u'|').toStdString();
     EXPECT_TRUE(failures.isEmpty());
@@ -103,33 +62,35 @@ TEST_F(FileCommands, DialogsRememberTheLastNameAndNeverChangeTheCurrentFolder)
     QDir(dir_.path()).mkpath("sub");
     writeAll(path("sub/a.txt"), "a");
     const QString cwd = QDir::currentPath();
-    Form1->Memo1->setFocus();
-    answerDialog(Form1->N2, path("sub/a.txt"));
-    EXPECT_EQ(Form1->Memo1->text(), QStringLiteral("a"));
-    EXPECT_EQ(answerDialog(Form1->N2, QString()).offered, QFileInfo(path("sub/a.txt")).absoluteFilePath());
+    Form1->memo1()->setFocus();
+    answerDialog(control<QAction>(Form1, "N2"), path("sub/a.txt"));
+    EXPECT_EQ(Form1->memo1()->text(), QStringLiteral("a"));
+    EXPECT_EQ(answerDialog(control<QAction>(Form1, "N2"), QString()).offered,
+              QFileInfo(path("sub/a.txt")).absoluteFilePath());
     EXPECT_EQ(QDir::currentPath(), cwd);
 }
 
 TEST_F(FileCommands, WithNoPaneFocusedTheDialogRunsAndNothingIsReadOrCreated)
 {
     writeAll(path("in.txt"), "data");
-    Form1->Edit1->setFocus();
-    answerDialog(Form1->N2, path("in.txt"));
-    EXPECT_EQ(Form1->Memo1->text(), QString());
-    answerDialog(Form1->N4, path("new.txt"));
+    control<QLineEdit>(Form1, "Edit1")->setFocus();
+    answerDialog(control<QAction>(Form1, "N2"), path("in.txt"));
+    EXPECT_EQ(Form1->memo1()->text(), QString());
+    answerDialog(control<QAction>(Form1, "N4"), path("new.txt"));
     EXPECT_FALSE(QFile::exists(path("new.txt")));
     EXPECT_TRUE(failures.isEmpty());
 }
 
 TEST_F(FileCommands, OpeningAMissingFileFailsWithItsFullPathAndLeavesThePane)
 {
-    Form1->Memo1->setWholeText(QStringLiteral("keep"));
-    Form1->Memo1->setFocus();
-    answerDialog(Form1->N2, path("missing.txt"));
+    Form1->memo1()->setWholeText(QStringLiteral("keep"));
+    Form1->memo1()->setFocus();
+    answerDialog(control<QAction>(Form1, "N2"), path("missing.txt"));
     ASSERT_EQ(failures.size(), 1);
-    EXPECT_EQ(failures.first(), QStringLiteral("Cannot open file \"%1\". No such file or directory.")
-                                    .arg(QFileInfo(path("missing.txt")).absoluteFilePath()));
-    EXPECT_EQ(Form1->Memo1->text(), QStringLiteral("keep"));
+    EXPECT_EQ(failures.first(),
+              QStringLiteral("Cannot open file \"%1\". No such file or directory.")
+                  .arg(QFileInfo(path("missing.txt")).absoluteFilePath()));
+    EXPECT_EQ(Form1->memo1()->text(), QStringLiteral("keep"));
 }
 
 } // namespace

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "common/controls.h"
 #include "common/windowset_fixture.h"
 
 #include "info/tform3.h"
@@ -15,6 +17,8 @@
 
 #include <vector>
 #include <QWindow>
+
+using vb::test::control;
 
 namespace {
 
@@ -35,13 +39,61 @@ struct WindowCase {
 TEST_F(MainWindow, TheEightWindowsHaveTheirCaptionsSizesBordersButtonsAndIcons)
 {
     const WindowCase cases[] = {
-        {"Form2", [] { return static_cast<QWidget*>(Form2); }, u"Вербалон 1.0.0 BETA", {818, 571}, true, true, false, true, true},
-        {"Form3", [] { return static_cast<QWidget*>(Form3); }, u"Подключение...", {465, 142}, true, true, false, true, true},
-        {"Form4", [] { return static_cast<QWidget*>(Form4); }, u"Автор программы", {396, 177}, true, true, false, true, true},
+        {"Form2",
+         [] { return static_cast<QWidget*>(Form2); },
+         u"Вербалон 1.0.0 BETA",
+         {818, 571},
+         true,
+         true,
+         false,
+         true,
+         true},
+        {"Form3",
+         [] { return static_cast<QWidget*>(Form3); },
+         u"Подключение...",
+         {465, 142},
+         true,
+         true,
+         false,
+         true,
+         true},
+        {"Form4",
+         [] { return static_cast<QWidget*>(Form4); },
+         u"Автор программы",
+         {396, 177},
+         true,
+         true,
+         false,
+         true,
+         true},
         {"Form5", [] { return static_cast<QWidget*>(Form5); }, u"СПРАВКА", {570, 189}, false, true, false, true, true},
-        {"Form6", [] { return static_cast<QWidget*>(Form6); }, u"Сининимайзер", {801, 561}, true, false, false, true, false},
-        {"Form7", [] { return static_cast<QWidget*>(Form7); }, u"Орфография", {521, 321}, true, true, false, false, true},
-        {"frSpellCheck", [] { return static_cast<QWidget*>(frSpellCheck); }, u"Орфография", {225, 162}, true, true, false, false, true},
+        {"Form6",
+         [] { return static_cast<QWidget*>(Form6); },
+         u"Сининимайзер",
+         {801, 561},
+         true,
+         false,
+         false,
+         true,
+         false},
+        {"Form7",
+         [] { return static_cast<QWidget*>(Form7); },
+         u"Орфография",
+         {521, 321},
+         true,
+         true,
+         false,
+         false,
+         true},
+        {"frSpellCheck",
+         [] { return static_cast<QWidget*>(frSpellCheck); },
+         u"Орфография",
+         {225, 162},
+         true,
+         true,
+         false,
+         false,
+         true},
     };
     for (const WindowCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -78,18 +130,24 @@ TEST_F(MainWindow, ControlsStandWhereTheLayoutPutsThem)
         QRect r;
     };
     const Place places[] = {
-        {Form1->GroupBox3, {8, 0, 1049, 41}},  {Form1->ComboBox1, {8, 11, 217, 21}},
-        {Form1->Button1, {232, 8, 97, 25}},    {Form1->Button2, {336, 8, 145, 25}},
-        {Form1->Edit1, {488, 10, 201, 21}},    {Form1->Button4, {696, 10, 73, 25}},
-        {Form1->GroupBox2, {8, 40, 1049, 25}}, {Form1->BitBtn1, {136, 8, 377, 14}},
-        {Form1->BitBtn2, {640, 8, 401, 14}},   {Form1->GroupBox1, {8, 64, 1049, 729}},
-        {Form1->Memo1, {5, 16, 516, 705}},     {Form1->Memo2, {528, 16, 516, 705}},
+        {control<QGroupBox>(Form1, "GroupBox3"), {8, 0, 1049, 41}},
+        {control<vb::CompletingComboBox>(Form1, "ComboBox1"), {8, 11, 217, 21}},
+        {control<QPushButton>(Form1, "Button1"), {232, 8, 97, 25}},
+        {control<QPushButton>(Form1, "Button2"), {336, 8, 145, 25}},
+        {control<QLineEdit>(Form1, "Edit1"), {488, 10, 201, 21}},
+        {control<QPushButton>(Form1, "Button4"), {696, 10, 73, 25}},
+        {control<QGroupBox>(Form1, "GroupBox2"), {8, 40, 1049, 25}},
+        {control<QPushButton>(Form1, "BitBtn1"), {136, 8, 377, 14}},
+        {control<QPushButton>(Form1, "BitBtn2"), {640, 8, 401, 14}},
+        {control<QGroupBox>(Form1, "GroupBox1"), {8, 64, 1049, 729}},
+        {Form1->memo1(), {5, 16, 516, 705}},
+        {Form1->memo2(), {528, 16, 516, 705}},
     };
     for (const Place& p : places)
         EXPECT_EQ(p.w->geometry(), p.r) << p.w->objectName().toStdString();
-    EXPECT_EQ(Form1->Button2->text(), QStringLiteral("Синонимизация текстов "));
-    EXPECT_EQ(Form1->Label1->pos(), QPoint(8, 8));
-    EXPECT_EQ(Form1->Label2->pos(), QPoint(520, 8));
+    EXPECT_EQ(control<QPushButton>(Form1, "Button2")->text(), QStringLiteral("Синонимизация текстов "));
+    EXPECT_EQ(control<vb::FigureLabel>(Form1, "Label1")->pos(), QPoint(8, 8));
+    EXPECT_EQ(control<vb::FigureLabel>(Form1, "Label2")->pos(), QPoint(520, 8));
 }
 
 // "В буфер" is drawn in a font of its own where that font is installed; elsewhere in the
@@ -97,7 +155,7 @@ TEST_F(MainWindow, ControlsStandWhereTheLayoutPutsThem)
 TEST_F(MainWindow, TheBufferButtonsTakeTheirOwnFontWhereInstalledAndTheWindowsOtherwise)
 {
     const QString own = QStringLiteral("Arno Pro");
-    for (QPushButton* b : {Form1->BitBtn1, Form1->BitBtn2}) {
+    for (QPushButton* b : {control<QPushButton>(Form1, "BitBtn1"), control<QPushButton>(Form1, "BitBtn2")}) {
         EXPECT_EQ(b->font().pixelSize(), 11);
         const std::string drawnIn = QFontInfo(b->font()).family().toStdString();
         if (QFontDatabase::hasFamily(own))
@@ -121,10 +179,10 @@ TEST_F(MainWindow, MenuBarHoldsEveryItemAndSeparatorInOrderWithoutShortcuts)
         }
     }
     const QStringList expected = {
-        "Файл", "Открыть", "Сохранить как...", "-", "Выход",
-        "Правка", "Отменить", "-", "Вырезать", "Копировать", "Вставить", "Выделить всё", "-",
-        "Найти...", "Найти далее", "Заменить...", "Шрифт...",
-        "О программе", "Справка", "Обновление", "Сайт программы", "-", "Автор", "Анализ рерайта"};
+        "Файл",     "Открыть",    "Сохранить как...", "-",           "Выход",    "Правка",
+        "Отменить", "-",          "Вырезать",         "Копировать",  "Вставить", "Выделить всё",
+        "-",        "Найти...",   "Найти далее",      "Заменить...", "Шрифт...", "О программе",
+        "Справка",  "Обновление", "Сайт программы",   "-",           "Автор",    "Анализ рерайта"};
     EXPECT_EQ(seen, expected);
 }
 
@@ -134,12 +192,21 @@ TEST_F(MainWindow, FocusStartsOnTheLeftPaneAndTabWalksTheControlsInOrder)
         QTest::keyClick(QApplication::focusWidget(), key, mods);
         QWidget* f = QApplication::focusWidget();
         // the combo box's line edit stands for the combo box
-        return f && f->parentWidget() == Form1->ComboBox1 ? Form1->ComboBox1 : f;
+        return f && f->parentWidget() == control<vb::CompletingComboBox>(Form1, "ComboBox1")
+            ? control<vb::CompletingComboBox>(Form1, "ComboBox1")
+            : f;
     };
-    EXPECT_EQ(QApplication::focusWidget(), Form1->Memo1);
-    const QList<QWidget*> order = {Form1->Memo1, Form1->Memo2, Form1->BitBtn1, Form1->BitBtn2,
-                                   Form1->ComboBox1, Form1->Button1, Form1->Button2, Form1->Edit1,
-                                   Form1->Button4, Form1->Memo1};
+    EXPECT_EQ(QApplication::focusWidget(), Form1->memo1());
+    const QList<QWidget*> order = {Form1->memo1(),
+                                   Form1->memo2(),
+                                   control<QPushButton>(Form1, "BitBtn1"),
+                                   control<QPushButton>(Form1, "BitBtn2"),
+                                   control<vb::CompletingComboBox>(Form1, "ComboBox1"),
+                                   control<QPushButton>(Form1, "Button1"),
+                                   control<QPushButton>(Form1, "Button2"),
+                                   control<QLineEdit>(Form1, "Edit1"),
+                                   control<QPushButton>(Form1, "Button4"),
+                                   Form1->memo1()};
     for (qsizetype i = 1; i < order.size(); ++i)
         EXPECT_EQ(press(Qt::Key_Tab, {}), order[i]) << "Tab to " << order[i]->objectName().toStdString();
     for (qsizetype i = order.size() - 2; i >= 0; --i)
@@ -149,15 +216,15 @@ TEST_F(MainWindow, FocusStartsOnTheLeftPaneAndTabWalksTheControlsInOrder)
 
 TEST_F(MainWindow, TabInAPaneMovesTheFocusAndInsertsNothing)
 {
-    typeText(Form1->Memo1, QStringLiteral("ab"));
-    QTest::keyClick(Form1->Memo1, Qt::Key_Tab);
-    EXPECT_EQ(Form1->Memo1->text(), QStringLiteral("ab"));
-    EXPECT_EQ(QApplication::focusWidget(), Form1->Memo2);
+    typeText(Form1->memo1(), QStringLiteral("ab"));
+    QTest::keyClick(Form1->memo1(), Qt::Key_Tab);
+    EXPECT_EQ(Form1->memo1()->text(), QStringLiteral("ab"));
+    EXPECT_EQ(QApplication::focusWidget(), Form1->memo2());
 }
 
 TEST_F(MainWindow, PanesWrapScrollVerticallyAndHideTheSelectionWithoutFocus)
 {
-    for (vb::PaneEdit* p : {Form1->Memo1, Form1->Memo2}) {
+    for (vb::PaneEdit* p : {Form1->memo1(), Form1->memo2()}) {
         EXPECT_EQ(p->lineWrapMode(), QPlainTextEdit::WidgetWidth);
         EXPECT_EQ(p->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
         EXPECT_EQ(p->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
@@ -168,19 +235,19 @@ TEST_F(MainWindow, PanesWrapScrollVerticallyAndHideTheSelectionWithoutFocus)
 
 TEST_F(MainWindow, ShiftEnterInsertsAnOrdinaryLineBreak)
 {
-    typeText(Form1->Memo1, QStringLiteral("a"));
-    QTest::keyClick(Form1->Memo1, Qt::Key_Return, Qt::ShiftModifier);
-    typeText(Form1->Memo1, QStringLiteral("b"));
-    EXPECT_EQ(Form1->Memo1->text(), QStringLiteral("a\nb"));
+    typeText(Form1->memo1(), QStringLiteral("a"));
+    QTest::keyClick(Form1->memo1(), Qt::Key_Return, Qt::ShiftModifier);
+    typeText(Form1->memo1(), QStringLiteral("b"));
+    EXPECT_EQ(Form1->memo1()->text(), QStringLiteral("a\nb"));
 }
 
 // Exit: "Выход" ends the event loop with code 0 at once, other windows open or not.
 TEST_F(MainWindow, ExitEndsTheProgramWhileOtherWindowsAreOpen)
 {
-    typeText(Form1->Memo1, QStringLiteral("unsaved"));
+    typeText(Form1->memo1(), QStringLiteral("unsaved"));
     vb::showWindow(Form6);
     vb::showWindow(Form5);
-    QTimer::singleShot(0, [] { Form1->N5->trigger(); });
+    QTimer::singleShot(0, [] { control<QAction>(Form1, "N5")->trigger(); });
     QTimer::singleShot(5000, [] { QCoreApplication::exit(99); });
     EXPECT_EQ(QApplication::exec(), 0);
     EXPECT_TRUE(failures.isEmpty());
@@ -205,7 +272,7 @@ TEST_F(MainWindow, SecondaryWindowsCentreAtFirstShowAndKeepTheirPlaceAfterHide)
     const QPoint moved = Form4->pos();
     Form4->close();
     EXPECT_FALSE(Form4->isVisible());
-    Form1->N9->trigger();
+    control<QAction>(Form1, "N9")->trigger();
     EXPECT_TRUE(Form4->isVisible());
     EXPECT_EQ(Form4->pos(), moved);
 
@@ -255,13 +322,13 @@ TEST_F(MainWindow, OtherWindowsAreTransientForTheMainWindowAndKeepTheirPlaces)
 
 TEST_F(MainWindow, MenuAndButtonsShowTheirWindows)
 {
-    Form1->N10->trigger();
+    control<QAction>(Form1, "N10")->trigger();
     EXPECT_TRUE(Form5->isVisible());
-    Form1->N12->trigger();
+    control<QAction>(Form1, "N12")->trigger();
     EXPECT_TRUE(Form3->isVisible());
-    QTest::mouseClick(Form1->Button1, Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>(Form1, "Button1"), Qt::LeftButton);
     EXPECT_TRUE(Form6->isVisible());
-    EXPECT_EQ(Form1->focusWidget(), Form1->Button1);   // a click gives the button the focus
+    EXPECT_EQ(Form1->focusWidget(), control<QPushButton>(Form1, "Button1")); // a click gives the button the focus
 }
 
 // The checker list, each row from its start text: typed letters keep their case; a completion
@@ -288,28 +355,59 @@ TEST_F(MainWindow, CheckerListCompletesPicksAndMovesWithTheArrowKeys)
     using S = CheckerStep;
     const CheckerCase cases[] = {
         {"a small w over the start text completes with the w kept, which names no item",
-         {{S::AllSelected, u"w"}}, false, u"wORD (Орфография/Тезаурус)", false},
+         {{S::AllSelected, u"w"}},
+         false,
+         u"wORD (Орфография/Тезаурус)",
+         false},
         {"a capital W completes to the item itself and shows the spelling window",
-         {{S::AllSelected, u"W"}}, false, u"WORD (Орфография/Тезаурус)", true, u"ORD (Орфография/Тезаурус)"},
+         {{S::AllSelected, u"W"}},
+         false,
+         u"WORD (Орфография/Тезаурус)",
+         true,
+         u"ORD (Орфография/Тезаурус)"},
         {"retyping the same item in its own case is no new pick",
-         {{S::AllSelected, u"w"}, {S::AllSelected, u"W"}}, false, u"WORD (Орфография/Тезаурус)", false},
+         {{S::AllSelected, u"w"}, {S::AllSelected, u"W"}},
+         false,
+         u"WORD (Орфография/Тезаурус)",
+         false},
         {"a completion on another item and back again is a new pick",
-         {{S::AllSelected, u"w"}, {S::AllSelected, u"W"}, {S::AllSelected, u"t"}, {S::AllSelected, u"W"}}, false,
-         u"WORD (Орфография/Тезаурус)", true, u"ORD (Орфография/Тезаурус)"},
+         {{S::AllSelected, u"w"}, {S::AllSelected, u"W"}, {S::AllSelected, u"t"}, {S::AllSelected, u"W"}},
+         false,
+         u"WORD (Орфография/Тезаурус)",
+         true,
+         u"ORD (Орфография/Тезаурус)"},
         {"text that no item begins with is extended, and Enter and leaving the box keep it",
-         {{S::CaretAtEnd, u"x", Qt::Key_Return}}, true, u"Проверка орфографииx", false},
+         {{S::CaretAtEnd, u"x", Qt::Key_Return}},
+         true,
+         u"Проверка орфографииx",
+         false},
         {"Enter and leaving the box keep the typed case of a completion",
-         {{S::AllSelected, u"wo", Qt::Key_Return}}, true, u"woRD (Орфография/Тезаурус)", false},
-        {"Down from the start text picks the first item", {{S::AsItIs, u"", Qt::Key_Down}}, false,
-         u"WORD (Орфография/Тезаурус)", true},
-        {"Down after a completion goes on from the completed item", {{S::AllSelected, u"o", Qt::Key_Down}}, false,
-         u"text.ru", false},
-        {"Up after a completion goes back from the completed item", {{S::AllSelected, u"t", Qt::Key_Up}}, false,
-         u"orfogrammka.ru", false},
-        {"Up from the completed second item picks the first", {{S::AllSelected, u"o", Qt::Key_Up}}, false,
-         u"WORD (Орфография/Тезаурус)", true},
+         {{S::AllSelected, u"wo", Qt::Key_Return}},
+         true,
+         u"woRD (Орфография/Тезаурус)",
+         false},
+        {"Down from the start text picks the first item",
+         {{S::AsItIs, u"", Qt::Key_Down}},
+         false,
+         u"WORD (Орфография/Тезаурус)",
+         true},
+        {"Down after a completion goes on from the completed item",
+         {{S::AllSelected, u"o", Qt::Key_Down}},
+         false,
+         u"text.ru",
+         false},
+        {"Up after a completion goes back from the completed item",
+         {{S::AllSelected, u"t", Qt::Key_Up}},
+         false,
+         u"orfogrammka.ru",
+         false},
+        {"Up from the completed second item picks the first",
+         {{S::AllSelected, u"o", Qt::Key_Up}},
+         false,
+         u"WORD (Орфография/Тезаурус)",
+         true},
     };
-    vb::CompletingComboBox* box = Form1->ComboBox1;
+    vb::CompletingComboBox* box = control<vb::CompletingComboBox>(Form1, "ComboBox1");
     for (const CheckerCase& c : cases) {
         SCOPED_TRACE(c.what);
         Form7->hide();
@@ -325,7 +423,7 @@ TEST_F(MainWindow, CheckerListCompletesPicksAndMovesWithTheArrowKeys)
                 QTest::keyClick(box, step.key);
         }
         if (c.thenLeaveTheBox)
-            Form1->Memo1->setFocus();
+            Form1->memo1()->setFocus();
         EXPECT_EQ(box->text(), QString::fromUtf16(c.text));
         EXPECT_EQ(Form7->isVisible(), c.spellingWindowShown);
         if (c.selected) {

@@ -1,6 +1,8 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window set as the program builds it at start-up: the main window first, the other windows
 // right after its first paint, or before the first input if that comes first.
 
+#include "common/controls.h"
 #include "frame/tform1.h"
 #include "frame/windowset.h"
 #include "info/tform3.h"
@@ -16,6 +18,8 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
+
+using vb::test::control;
 
 namespace {
 
@@ -42,9 +46,9 @@ TEST_F(StartUpWindowSet, TheOtherWindowsFollowTheMainWindowsFirstPaint)
     EXPECT_EQ(FormMeter, nullptr);
     vb::showWindow(Form1);
     ASSERT_TRUE(QTest::qWaitFor([] { return wholeSet(); }));
-    // Each was built as at start-up: its creation-time handler ran, nothing of it is shown.
-    EXPECT_TRUE(QTest::qWaitFor([] { return !Form6->Memo2->text().isEmpty(); }));
-    EXPECT_EQ(Form6->Memo2->text(), QStringLiteral("big|large|huge\n"));
+    // Each was built as at start-up: nothing of it is shown, and the dictionary pane is filled
+    // at its window's first showing.
+    EXPECT_EQ(control<vb::PaneEdit>(Form6, "Memo2")->text(), QString());
     EXPECT_FALSE(Form7->isVisible());
     EXPECT_FALSE(Form6->isVisible());
     EXPECT_TRUE(failures.isEmpty());
@@ -72,10 +76,10 @@ TEST_F(StartUpWindowSet, AClickBeforeThatPaintFindsTheWholeSet)
     restart();
     ASSERT_EQ(Form6, nullptr);
     // "Синонимайзер" shows the synonymizer window, which has to exist by then.
-    QTest::mouseClick(Form1->Button1, Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>(Form1, "Button1"), Qt::LeftButton);
     ASSERT_TRUE(wholeSet());
     EXPECT_TRUE(Form6->isVisible());
-    EXPECT_EQ(Form6->Memo2->text(), QStringLiteral("big|large|huge\n"));
+    EXPECT_EQ(control<vb::PaneEdit>(Form6, "Memo2")->text(), QStringLiteral("big|large|huge\n"));
     EXPECT_TRUE(failures.isEmpty());
 }
 
@@ -83,9 +87,9 @@ TEST_F(StartUpWindowSet, AKeyBeforeThatPaintFindsTheWholeSet)
 {
     restart();
     ASSERT_EQ(Form6, nullptr);
-    QTest::keyClick(Form1->Memo1, Qt::Key_A);
+    QTest::keyClick(Form1->memo1(), Qt::Key_A);
     EXPECT_TRUE(wholeSet());
-    EXPECT_EQ(Form1->Memo1->text(), QStringLiteral("a"));
+    EXPECT_EQ(Form1->memo1()->text(), QStringLiteral("a"));
 }
 
 TEST_F(StartUpWindowSet, ClosingBeforeThatPaintLeavesNothingBehind)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "base/failure.h"
 #include "frame/termination.h"
 #include "frame/workfolder.h"
@@ -30,9 +31,9 @@ void write(const QString& path, const QByteArray& bytes)
 
 struct OwnFolderCase {
     const char* what;
-    const char* existingDictionary;  // name under data/, or nullptr
+    const char* existingDictionary; // name under data/, or nullptr
     bool defaultInstalled;
-    const char* expectedFile;        // under data/, after the start
+    const char* expectedFile; // under data/, after the start
     QByteArray expectedBytes;
     int filesInData;
 };
@@ -65,8 +66,9 @@ TEST(OwnWorkingFolder, IsMadeUnderTheDataHomeAndNeverLosesTheUsersDictionary)
         EXPECT_TRUE(QFileInfo(data).isDir());
         const QStringList files = QDir(data).entryList(QDir::Files | QDir::Hidden);
         EXPECT_EQ(files.size(), c.filesInData) << files.join(u' ').toStdString();
-        if (c.expectedFile)
+        if (c.expectedFile) {
             EXPECT_EQ(contents(data + u'/' + QString::fromLatin1(c.expectedFile)), c.expectedBytes);
+        }
     }
 }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The dictionary's line reader and line split over any decoded text.
 #include "base/textcodec.h"
 #include "fuzz_check.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The fast pass against the step-by-step reference on small dictionaries and texts: the same
 // output bytes and the same generator state afterwards, on one thread and on several.
 //
@@ -49,11 +50,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QByteArray expected = rewrite([&](const auto& sink) { rewriteTextReference(text, table, reference, sink); });
 
     Generator oneThread(seed);
-    FUZZ_CHECK(rewrite([&](const auto& sink) { rewriteText(text, compiled, oneThread, sink, 1, chunkUnits); }) == expected);
+    FUZZ_CHECK(rewrite([&](const auto& sink) { rewriteText(text, compiled, oneThread, sink, 1, chunkUnits); })
+               == expected);
     FUZZ_CHECK(oneThread.state() == reference.state());
 
     Generator threads(seed);
-    FUZZ_CHECK(rewrite([&](const auto& sink) { rewriteText(text, compiled, threads, sink, 3, chunkUnits); }) == expected);
+    FUZZ_CHECK(rewrite([&](const auto& sink) { rewriteText(text, compiled, threads, sink, 3, chunkUnits); })
+               == expected);
     FUZZ_CHECK(threads.state() == reference.state());
     return 0;
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs a fuzz target over every file of the folders (or files) given on the command line, as
 // a regression test of its corpus in builds without libFuzzer.
 #include <QByteArray>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Text file decoding and encoding: every input is decoded by the file rules (byte-order marks,
 // UTF-8, Windows-1251), cut at its first NUL and normalised as a pane load does, and encoded
 // back.

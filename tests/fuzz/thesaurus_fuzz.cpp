@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The thesaurus reader over any bytes, and the dictionary of dictionary forms made from what
 // it reads.
 #include "base/failure.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "base/failure.h"
 #include "info/httpclient.h"
 #include "info/scriptedserver.h"
@@ -27,9 +28,11 @@ QByteArray expectedRequest(const QString& host, const QByteArray& cookieLine = {
 {
     return "GET /files_rec/update.txt HTTP/1.1\r\n"
            "Content-Type: text/html\r\n"
-           "Host: " + host.toLatin1() + "\r\n"
-           "Accept: text/html, */*\r\n"
-         + kUserAgentLine + cookieLine + "\r\n";
+           "Host: "
+        + host.toLatin1()
+        + "\r\n"
+          "Accept: text/html, */*\r\n"
+        + kUserAgentLine + cookieLine + "\r\n";
 }
 
 QString updateFileOn(const QString& host)
@@ -98,7 +101,8 @@ TEST_F(HttpClientTest, TheHostLineLeavesOutPort80)
 {
     std::unique_ptr<S> server;
     try {
-        server = std::make_unique<S>(std::vector<S::Script>{{S::read(), S::send("HTTP/1.1 204 No Content\r\n\r\n")}}, 80);
+        server =
+            std::make_unique<S>(std::vector<S::Script>{{S::read(), S::send("HTTP/1.1 204 No Content\r\n\r\n")}}, 80);
     } catch (const std::exception&) {
         GTEST_SKIP() << "port 80 on 127.0.0.1 cannot be bound here";
     }
@@ -114,8 +118,7 @@ struct BodyCase {
 };
 
 const BodyCase kBodies[] = {
-    {"a body of as many bytes as Content-Length says",
-     "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nhello", "hello"},
+    {"a body of as many bytes as Content-Length says", "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nhello", "hello"},
     {"a chunked body is joined from its chunks",
      "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n6\r\n world\r\n0\r\n\r\n", "hello world"},
     {"a body without Content-Length is read to the end of the connection",
@@ -168,15 +171,18 @@ const FailureCase kFailures[] = {
      {S::read(), S::send("HTTP/1.1 200 OK\r\nlocation: /elsewhere\r\nContent-Length: 2\r\n\r\nok")},
      QStringLiteral("HTTP/1.1 200 OK")},
     {"a 304 fails with its status line",
-     {S::read(), S::send("HTTP/1.1 304 Not Modified\r\n\r\n")}, QStringLiteral("HTTP/1.1 304 Not Modified")},
+     {S::read(), S::send("HTTP/1.1 304 Not Modified\r\n\r\n")},
+     QStringLiteral("HTTP/1.1 304 Not Modified")},
     {"a 404 fails with its status line once its body is read",
      {S::read(), S::send("HTTP/1.1 404 Not Found\r\nContent-Length: 9\r\n\r\nnot found")},
      QStringLiteral("HTTP/1.1 404 Not Found")},
     {"a 500 fails with its status line once its chunked body is read",
-     {S::read(), S::send("HTTP/1.1 500 Internal Server Error\r\nTransfer-Encoding: chunked\r\n\r\n4\r\noops\r\n0\r\n\r\n")},
+     {S::read(),
+      S::send("HTTP/1.1 500 Internal Server Error\r\nTransfer-Encoding: chunked\r\n\r\n4\r\noops\r\n0\r\n\r\n")},
      QStringLiteral("HTTP/1.1 500 Internal Server Error")},
     {"a 401 fails, since no credentials are configured",
-     {S::read(), S::send("HTTP/1.1 401 Unauthorized\r\nWWW-Authenticate: Basic realm=\"x\"\r\nContent-Length: 0\r\n\r\n")},
+     {S::read(),
+      S::send("HTTP/1.1 401 Unauthorized\r\nWWW-Authenticate: Basic realm=\"x\"\r\nContent-Length: 0\r\n\r\n")},
      QStringLiteral("HTTP/1.1 401 Unauthorized")},
     {"an informational answer other than 100 fails with its status line",
      {S::read(), S::send("HTTP/1.1 102 Processing\r\n\r\nHTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok")},
@@ -186,17 +192,24 @@ const FailureCase kFailures[] = {
      QStringLiteral("Read Timeout")},
     {"a server that answers nothing fails with Read Timeout", {S::read(), S::hold()}, QStringLiteral("Read Timeout")},
     {"a server that stops in the middle of the header fails with Read Timeout",
-     {S::read(), S::send("HTTP/1.1 200 OK\r\nContent-Len"), S::hold()}, QStringLiteral("Read Timeout")},
+     {S::read(), S::send("HTTP/1.1 200 OK\r\nContent-Len"), S::hold()},
+     QStringLiteral("Read Timeout")},
     {"a reset connection fails with the socket error",
-     {S::read(), S::reset()}, QStringLiteral("Socket Error # 10054\r\nConnection reset by peer.")},
+     {S::read(), S::reset()},
+     QStringLiteral("Socket Error # 10054\r\nConnection reset by peer.")},
     {"a close before any answer fails as closed", {S::read(), S::close()}, kClosed},
-    {"a close in the middle of the status line fails as closed", {S::read(), S::send("HTTP/1.1 2"), S::close()}, kClosed},
+    {"a close in the middle of the status line fails as closed",
+     {S::read(), S::send("HTTP/1.1 2"), S::close()},
+     kClosed},
     {"a close in the middle of the header fails as closed",
-     {S::read(), S::send("HTTP/1.1 200 OK\r\nContent-Len"), S::close()}, kClosed},
+     {S::read(), S::send("HTTP/1.1 200 OK\r\nContent-Len"), S::close()},
+     kClosed},
     {"a close in the middle of a body of known length fails as closed",
-     {S::read(), S::send("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\npartial"), S::close()}, kClosed},
+     {S::read(), S::send("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\npartial"), S::close()},
+     kClosed},
     {"a close in the middle of a chunked body fails as closed",
-     {S::read(), S::send("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n"), S::close()}, kClosed},
+     {S::read(), S::send("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n"), S::close()},
+     kClosed},
     {"a header line over 16384 characters fails",
      {S::read(), S::send("HTTP/1.1 200 OK\r\nX-Long: " + repeated('a', 16384 - 7) + "\r\nContent-Length: 2\r\n\r\nok")},
      QStringLiteral("Max line length exceeded.")},
@@ -207,7 +220,8 @@ const FailureCase kFailures[] = {
      {S::read(), S::send("HTTP/1.1 200 " + repeated('K', 16384) + "\r\nContent-Length: 2\r\n\r\nok")},
      QStringLiteral("Max line length exceeded.")},
     {"an answer that is not HTTP fails with its first line",
-     {S::read(), S::send("SSH-2.0-OpenSSH_9.2\r\nmore\r\n")}, QStringLiteral("SSH-2.0-OpenSSH_9.2")},
+     {S::read(), S::send("SSH-2.0-OpenSSH_9.2\r\nmore\r\n")},
+     QStringLiteral("SSH-2.0-OpenSSH_9.2")},
 };
 
 TEST_F(HttpClientTest, FailingAnswersFailWithTheirText)
@@ -224,7 +238,8 @@ TEST_F(HttpClientTest, FailingAnswersFailWithTheirText)
 TEST_F(HttpClientTest, AFailedAnswersBodyIsWaitedForOnlyBriefly)
 {
     client.setLimits({2000ms, 24h, 1000ms});
-    S server({{S::read(), S::send("HTTP/1.1 503 Service Unavailable\r\nTransfer-Encoding: chunked\r\n\r\n"), S::hold()}});
+    S server(
+        {{S::read(), S::send("HTTP/1.1 503 Service Unavailable\r\nTransfer-Encoding: chunked\r\n\r\n"), S::hold()}});
     EXPECT_EQ(failureText([&] { get(server); }), QStringLiteral("Read Timeout"));
 }
 
@@ -244,8 +259,8 @@ TEST_F(HttpClientTest, AConnectionThatGetsNoAnswerTimesOut)
 
 TEST_F(HttpClientTest, TwoChecksGoOverOneConnection)
 {
-    S server({{S::read(), S::send("HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nfirst"),
-               S::read(), S::send("HTTP/1.1 200 OK\r\nContent-Length: 6\r\n\r\nsecond")}});
+    S server({{S::read(), S::send("HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nfirst"), S::read(),
+               S::send("HTTP/1.1 200 OK\r\nContent-Length: 6\r\n\r\nsecond")}});
     EXPECT_EQ(get(server), "first");
     EXPECT_EQ(get(server), "second");
     server.stop();
@@ -277,8 +292,8 @@ TEST_F(HttpClientTest, TheCheckAfterARedirectStartsOnANewConnection)
 
 TEST_F(HttpClientTest, TheCheckAfterAFailedStatusReusesTheConnection)
 {
-    S server({{S::read(), S::send("HTTP/1.1 404 Not Found\r\nContent-Length: 4\r\n\r\ngone"),
-               S::read(), S::send("HTTP/1.1 200 OK\r\nContent-Length: 4\r\n\r\nback")}});
+    S server({{S::read(), S::send("HTTP/1.1 404 Not Found\r\nContent-Length: 4\r\n\r\ngone"), S::read(),
+               S::send("HTTP/1.1 200 OK\r\nContent-Length: 4\r\n\r\nback")}});
     EXPECT_EQ(failureText([&] { get(server); }), QStringLiteral("HTTP/1.1 404 Not Found"));
     EXPECT_EQ(get(server), "back");
     server.stop();
@@ -287,11 +302,12 @@ TEST_F(HttpClientTest, TheCheckAfterAFailedStatusReusesTheConnection)
 
 TEST_F(HttpClientTest, CookiesSetByAnAnswerAreSentBackWithLaterChecks)
 {
-    S server({{S::read(),
-               S::send("HTTP/1.1 200 OK\r\nSet-Cookie: session=abc; Path=/\r\nSet-Cookie: lang=ru\r\n"
-                       "Set-Cookie: other=1; Path=/elsewhere\r\nContent-Length: 2\r\n\r\nok"),
-               S::read(), S::send("HTTP/1.1 404 Not Found\r\nSet-Cookie: lang=; Max-Age=0\r\nContent-Length: 0\r\n\r\n"),
-               S::read(), S::send("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok")}});
+    S server(
+        {{S::read(),
+          S::send("HTTP/1.1 200 OK\r\nSet-Cookie: session=abc; Path=/\r\nSet-Cookie: lang=ru\r\n"
+                  "Set-Cookie: other=1; Path=/elsewhere\r\nContent-Length: 2\r\n\r\nok"),
+          S::read(), S::send("HTTP/1.1 404 Not Found\r\nSet-Cookie: lang=; Max-Age=0\r\nContent-Length: 0\r\n\r\n"),
+          S::read(), S::send("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok")}});
     get(server);
     failureText([&] { get(server); });
     get(server);
@@ -309,7 +325,8 @@ TEST(SocketErrorTextTest, SystemErrorsGetTheirSocketErrorNumbersAndDescriptions)
 {
     EXPECT_EQ(vb::info::socketErrorText(ECONNREFUSED), QStringLiteral("Socket Error # 10061\r\nConnection refused."));
     EXPECT_EQ(vb::info::socketErrorText(ETIMEDOUT), QStringLiteral("Socket Error # 10060\r\nConnection timed out."));
-    EXPECT_EQ(vb::info::socketErrorText(ECONNRESET), QStringLiteral("Socket Error # 10054\r\nConnection reset by peer."));
+    EXPECT_EQ(vb::info::socketErrorText(ECONNRESET),
+              QStringLiteral("Socket Error # 10054\r\nConnection reset by peer."));
     EXPECT_EQ(vb::info::hostNotFoundText(), QStringLiteral("Socket Error # 11001\r\nHost not found."));
     // An error without a socket error number keeps the system's number and description.
     EXPECT_EQ(vb::info::socketErrorText(EMFILE),

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "common/controls.h"
 #include "common/windowset_fixture.h"
 
 #include "info/openedurls.h"
@@ -6,6 +8,8 @@
 #include "info/updatecheck.h"
 
 #include <QUrl>
+
+using vb::test::control;
 
 namespace {
 
@@ -18,7 +22,8 @@ const QString kHelpLines[] = {
     QStringLiteral("это ОЧЕНЬ ВАЖНО!"),
     QStringLiteral("При проверке орфографии используються онлайн ресурси.Когда откроеться окно в него нужно будет "),
     QStringLiteral("поместить текст для проверки."),
-    QStringLiteral("Для удобности я сделал 2 кнопки \"В буфер\". После нажатия которых текст окна попадает в буфер из "),
+    QStringLiteral(
+        "Для удобности я сделал 2 кнопки \"В буфер\". После нажатия которых текст окна попадает в буфер из "),
     QStringLiteral("которого вы можете вставить его в окно на сайте."),
     QStringLiteral("Существует поиск в википедии :) ну вдруг вы чего не знаете :)"),
     QStringLiteral("В остальном все как в обычного текстового редактора!"),
@@ -30,60 +35,62 @@ const QString kHelpLines[] = {
 
 TEST_F(InfoWindows, HelpShowsTheHelpTextOfTwelveLines)
 {
-    Form1->N10->trigger();
+    control<QAction>(Form1, "N10")->trigger();
     ASSERT_TRUE(Form5->isVisible());
     QString expected;
     for (const QString& line : kHelpLines)
         expected += line + u'\n';
-    EXPECT_EQ(Form5->Memo1->toPlainText(), expected);
-    EXPECT_FALSE(Form5->Memo1->isReadOnly());
-    EXPECT_EQ(Form5->Memo1->geometry(), QRect(8, 8, 545, 137));
+    EXPECT_EQ(control<QPlainTextEdit>(Form5, "Memo1")->toPlainText(), expected);
+    EXPECT_FALSE(control<QPlainTextEdit>(Form5, "Memo1")->isReadOnly());
+    EXPECT_EQ(control<QPlainTextEdit>(Form5, "Memo1")->geometry(), QRect(8, 8, 545, 137));
 }
 
 TEST_F(InfoWindows, TheHelpMemoKeepsItsSizeAndTheUsersEditsWhileTheProgramRuns)
 {
-    Form1->N10->trigger();
+    control<QAction>(Form1, "N10")->trigger();
     ASSERT_TRUE(waitUntilActive(Form5));
     Form5->resize(Form5->width() + 200, Form5->height() + 100);
-    EXPECT_EQ(Form5->Memo1->geometry(), QRect(8, 8, 545, 137));
+    EXPECT_EQ(control<QPlainTextEdit>(Form5, "Memo1")->geometry(), QRect(8, 8, 545, 137));
 
-    Form5->Memo1->setFocus();
-    QTest::keyClick(Form5->Memo1, Qt::Key_Home, Qt::ControlModifier);
-    typeText(Form5->Memo1, QStringLiteral("Моя заметка. "));
+    control<QPlainTextEdit>(Form5, "Memo1")->setFocus();
+    QTest::keyClick(control<QPlainTextEdit>(Form5, "Memo1"), Qt::Key_Home, Qt::ControlModifier);
+    typeText(control<QPlainTextEdit>(Form5, "Memo1"), QStringLiteral("Моя заметка. "));
     Form5->close();
-    Form1->N10->trigger();
-    EXPECT_TRUE(Form5->Memo1->toPlainText().startsWith(QStringLiteral("Моя заметка. Главное правило,")));
+    control<QAction>(Form1, "N10")->trigger();
+    EXPECT_TRUE(control<QPlainTextEdit>(Form5, "Memo1")
+                    ->toPlainText()
+                    .startsWith(QStringLiteral("Моя заметка. Главное правило,")));
 }
 
 TEST_F(InfoWindows, AuthorShowsAGreyedNoteOfFourLinesWithTheFocusOnClose)
 {
-    Form1->N9->trigger();
+    control<QAction>(Form1, "N9")->trigger();
     ASSERT_TRUE(waitUntilActive(Form4));
-    EXPECT_EQ(QApplication::focusWidget(), Form4->Button1);
-    EXPECT_EQ(Form4->Button1->text(), QStringLiteral("Закрыть"));
-    EXPECT_FALSE(Form4->Memo1->isEnabled());
-    EXPECT_EQ(Form4->Memo1->toPlainText().split(u'\n').size(), 4);
+    EXPECT_EQ(QApplication::focusWidget(), control<QPushButton>(Form4, "Button1"));
+    EXPECT_EQ(control<QPushButton>(Form4, "Button1")->text(), QStringLiteral("Закрыть"));
+    EXPECT_FALSE(control<QPlainTextEdit>(Form4, "Memo1")->isEnabled());
+    EXPECT_EQ(control<QPlainTextEdit>(Form4, "Memo1")->toPlainText().split(u'\n').size(), 4);
     // A click on the note cannot take the focus from "Закрыть".
-    QTest::mouseClick(Form4->Memo1->viewport(), Qt::LeftButton);
-    EXPECT_EQ(QApplication::focusWidget(), Form4->Button1);
-    EXPECT_EQ(Form4->Bevel2->geometry(), QRect(16, 16, 369, 105));
-    EXPECT_EQ(Form4->Memo1->geometry(), QRect(24, 24, 353, 89));
+    QTest::mouseClick(control<QPlainTextEdit>(Form4, "Memo1")->viewport(), Qt::LeftButton);
+    EXPECT_EQ(QApplication::focusWidget(), control<QPushButton>(Form4, "Button1"));
+    EXPECT_EQ(control<QFrame>(Form4, "Bevel2")->geometry(), QRect(16, 16, 369, 105));
+    EXPECT_EQ(control<QPlainTextEdit>(Form4, "Memo1")->geometry(), QRect(24, 24, 353, 89));
 }
 
 TEST_F(InfoWindows, CloseHidesTheAuthorWindow)
 {
-    Form1->N9->trigger();
+    control<QAction>(Form1, "N9")->trigger();
     ASSERT_TRUE(waitUntilActive(Form4));
-    QTest::keyClick(Form4->Button1, Qt::Key_Space);
+    QTest::keyClick(control<QPushButton>(Form4, "Button1"), Qt::Key_Space);
     EXPECT_FALSE(Form4->isVisible());
-    Form1->N9->trigger();
+    control<QAction>(Form1, "N9")->trigger();
     EXPECT_TRUE(Form4->isVisible());
 }
 
 TEST_F(InfoWindows, SiteOpensTheWebsiteInTheBrowser)
 {
     OpenedUrls opened;
-    Form1->N13->trigger();
+    control<QAction>(Form1, "N13")->trigger();
     EXPECT_EQ(opened.urls, QList<QUrl>{QUrl(vb::info::websiteAddress())});
     EXPECT_TRUE(opened.urls.value(0).path().isEmpty());
     EXPECT_TRUE(failures.isEmpty());

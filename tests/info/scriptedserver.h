@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <QByteArray>
@@ -14,6 +15,11 @@
 // the client gives up. After its last step a connection stays open until the client closes it
 // or another connection comes. Connections beyond the scripts are counted and left unanswered.
 // Nothing waits without limit: stopping the server ends every wait.
+// It runs on a thread of its own, on plain sockets, because the client under test blocks the
+// test's thread for the whole request, and because the scripts need what a QTcpServer on an
+// event loop cannot give exactly: a connection reset, a status line cut in two sends, a
+// connection held silent. (The web panel's LocalSite is the other kind: a site answering
+// whatever a browser asks, in parallel, on the test's event loop.)
 class ScriptedServer {
 public:
     struct Step {

@@ -1,46 +1,33 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The fast forms of the measure against their plain references, on random words and texts:
 // stems through the stemmers' single-byte forms against their UTF-8 forms, and compare() (the
 // Lexicon's tables, stem ids, hashed shingles) against reference::compare().
 #include "meter/measure.h"
 #include "oracles/meter_reference.h"
+#include "common/random.h"
 
 #include <gtest/gtest.h>
 
 #include <QStringList>
 
-#include <random>
-
 using namespace vb::meter;
 
 namespace {
 
-class Random {
-public:
-    explicit Random(unsigned seed) : engine_(seed) {}
-    int below(int n) { return std::uniform_int_distribution<int>(0, n - 1)(engine_); }
-    bool chance(int percent) { return below(100) < percent; }
-    template <typename T, std::size_t N>
-    const T& pick(const T (&items)[N])
-    {
-        return items[below(int(N))];
-    }
-
-private:
-    std::mt19937 engine_;
-};
+using vb::test::Random;
 
 // Letters the stemmers' rules turn on, and some they do not know: Russian and English endings,
 // letters beyond KOI8-R and ISO 8859-1 (Ukrainian, a stress mark, Greek, Polish), digits and an
 // apostrophe.
-const char16_t* const kRussianPieces[] = {u"а", u"б", u"в", u"е", u"и", u"й", u"к", u"л", u"м", u"н", u"о",
-                                          u"р", u"с", u"т", u"у", u"ы", u"ь", u"ъ", u"э", u"ю", u"я", u"ж",
-                                          u"щ", u"ё", u"ами", u"ость", u"ировать", u"ющийся", u"ейшими",
-                                          u"ться", u"нн", u"ого", u"ующих", u"ением", u"ешь", u"ка",
-                                          u"\u0301", u"і", u"ї", u"7", u"z"};
-const char16_t* const kEnglishPieces[] = {u"a", u"e", u"i", u"o", u"u", u"y", u"b", u"c", u"d", u"l", u"n",
-                                          u"r", u"s", u"t", u"ing", u"ational", u"fulness", u"ies", u"'s",
-                                          u"ly", u"ed", u"ement", u"é", u"ü", u"ß", u"ñ", u"ø", u"ł", u"α",
-                                          u"3", u"ж"};
+const char16_t* const kRussianPieces[] = {
+    u"а",     u"б",   u"в",   u"е",      u"и",       u"й",      u"к",      u"л",    u"м",  u"н",   u"о",
+    u"р",     u"с",   u"т",   u"у",      u"ы",       u"ь",      u"ъ",      u"э",    u"ю",  u"я",   u"ж",
+    u"щ",     u"ё",   u"ами", u"ость",   u"ировать", u"ющийся", u"ейшими", u"ться", u"нн", u"ого", u"ующих",
+    u"ением", u"ешь", u"ка",  u"\u0301", u"і",       u"ї",      u"7",      u"z"};
+const char16_t* const kEnglishPieces[] = {u"a",       u"e",   u"i",  u"o",  u"u",  u"y",     u"b",   u"c",
+                                          u"d",       u"l",   u"n",  u"r",  u"s",  u"t",     u"ing", u"ational",
+                                          u"fulness", u"ies", u"'s", u"ly", u"ed", u"ement", u"é",   u"ü",
+                                          u"ß",       u"ñ",   u"ø",  u"ł",  u"α",  u"3",     u"ж"};
 
 QString randomWord(Random& random, const char16_t* const* pieces, int count)
 {
@@ -53,9 +40,9 @@ QString randomWord(Random& random, const char16_t* const* pieces, int count)
 // Few words, so that shingles repeat: forms of one stem, case, ё, function words, English,
 // numbers, and a word of another script.
 const char16_t* const kVocabulary[] = {
-    u"кошка", u"кошки", u"Кошкой", u"КОШКУ", u"ёлка", u"елки", u"Ёлкой", u"дом", u"дома", u"домами", u"лес",
-    u"лесу", u"рыбак", u"рыбаки", u"ловит", u"ловят", u"ловил", u"и", u"в", u"на", u"же", u"они", u"её",
-    u"The", u"dogs", u"dog", u"running", u"runs", u"of", u"2024", u"3.14", u"δέντρο", u"з-за",
+    u"кошка", u"кошки", u"Кошкой", u"КОШКУ", u"ёлка",    u"елки",  u"Ёлкой", u"дом",  u"дома", u"домами", u"лес",
+    u"лесу",  u"рыбак", u"рыбаки", u"ловит", u"ловят",   u"ловил", u"и",     u"в",    u"на",   u"же",     u"они",
+    u"её",    u"The",   u"dogs",   u"dog",   u"running", u"runs",  u"of",    u"2024", u"3.14", u"δέντρο", u"з-за",
 };
 const char16_t* const kGaps[] = {u" ", u" ", u" ", u", ", u". ", u"\n", u" — ", u"! ", u"«", u"» ", u"  \n\n"};
 
@@ -114,7 +101,8 @@ TEST(RandomMeter, CompareGivesWhatThePlainReferenceGives)
     for (unsigned seed = 1; seed <= 300; ++seed) {
         Random random(seed);
         const QString source = randomText(random, random.below(60));
-        const QString rewrite = random.chance(80) ? randomRewrite(random, source) : randomText(random, random.below(60));
+        const QString rewrite =
+            random.chance(80) ? randomRewrite(random, source) : randomText(random, random.below(60));
         const int shingle = kMinShingle + random.below(kMaxShingle - kMinShingle + 1);
         const Comparison fast = compare(lexicon, source, rewrite, shingle);
         const Comparison plain = reference::compare(lexicon, source, rewrite, shingle);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -62,9 +63,10 @@ TEST_F(CompareTool, PrintsTheUniquenessAndEachFragmentWithItsLineAndColumn)
 {
     const ToolRun r = run({"source.txt", "rewrite.txt"});
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
-    EXPECT_EQ(r.out, "Uniqueness: 58.8 % (shingles of 4 words)\n"
-                     "2:15: старый рыбак каждое утро выходил в море на маленькой лодке\n"
-                     "3:4: Осенний лес встретил путников» густым туманом\n");
+    EXPECT_EQ(r.out,
+              "Uniqueness: 58.8 % (shingles of 4 words)\n"
+              "2:15: старый рыбак каждое утро выходил в море на маленькой лодке\n"
+              "3:4: Осенний лес встретил путников» густым туманом\n");
     EXPECT_TRUE(r.err.isEmpty());
 }
 
@@ -72,10 +74,11 @@ TEST_F(CompareTool, JsonIsOneObjectWithTheFragmentTextsAsTheyStand)
 {
     const ToolRun r = run({"--json", "source.txt", "rewrite.txt"});
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
-    EXPECT_EQ(r.out, "{\"uniqueness\": 58.8, \"shingle\": 4, \"fragments\": ["
-                     "{\"line\": 2, \"column\": 15, \"text\": \"старый рыбак каждое утро выходил в море на маленькой "
-                     "лодке\"}, "
-                     "{\"line\": 3, \"column\": 4, \"text\": \"Осенний лес\\nвстретил путников» густым туманом\"}]}\n");
+    EXPECT_EQ(r.out,
+              "{\"uniqueness\": 58.8, \"shingle\": 4, \"fragments\": ["
+              "{\"line\": 2, \"column\": 15, \"text\": \"старый рыбак каждое утро выходил в море на маленькой "
+              "лодке\"}, "
+              "{\"line\": 3, \"column\": 4, \"text\": \"Осенний лес\\nвстретил путников» густым туманом\"}]}\n");
 }
 
 struct Json {
@@ -87,25 +90,40 @@ struct Json {
 };
 
 const Json kJson[] = {
-    {"a rewrite shorter than a shingle has a null uniqueness", "Кот спал на печке", "Кот спал", {},
+    {"a rewrite shorter than a shingle has a null uniqueness",
+     "Кот спал на печке",
+     "Кот спал",
+     {},
      "{\"uniqueness\": null, \"shingle\": 4, \"fragments\": []}\n"},
-    {"a unique rewrite has no fragments", "Кот спал на тёплой печке", "Собака бегала по зелёному двору", {},
+    {"a unique rewrite has no fragments",
+     "Кот спал на тёплой печке",
+     "Собака бегала по зелёному двору",
+     {},
      "{\"uniqueness\": 100.0, \"shingle\": 4, \"fragments\": []}\n"},
-    {"the shingle size is taken and reported", "Утром пошёл сильный холодный дождь",
-     "Утром пошёл сильный холодный ветер", {"--shingle", "3"},
+    {"the shingle size is taken and reported",
+     "Утром пошёл сильный холодный дождь",
+     "Утром пошёл сильный холодный ветер",
+     {"--shingle", "3"},
      "{\"uniqueness\": 33.3, \"shingle\": 3, \"fragments\": [{\"line\": 1, \"column\": 1, \"text\": \"Утром пошёл "
      "сильный холодный\"}]}\n"},
-    {"the shingle size may be given with =", "Утром пошёл сильный холодный дождь",
-     "Утром пошёл сильный холодный ветер", {"--shingle=5"},
+    {"the shingle size may be given with =",
+     "Утром пошёл сильный холодный дождь",
+     "Утром пошёл сильный холодный ветер",
+     {"--shingle=5"},
      "{\"uniqueness\": 100.0, \"shingle\": 5, \"fragments\": []}\n"},
-    {"quotes, backslashes and tabs are escaped", "Кот \"спал\" на\\тёплой печке", "Кот \"спал\"\tна\\тёплой печке",
-     {}, "{\"uniqueness\": 0.0, \"shingle\": 4, \"fragments\": [{\"line\": 1, \"column\": 1, \"text\": \"Кот "
-         "\\\"спал\\\"\\tна\\\\тёплой печке\"}]}\n"},
+    {"quotes, backslashes and tabs are escaped",
+     "Кот \"спал\" на\\тёплой печке",
+     "Кот \"спал\"\tна\\тёплой печке",
+     {},
+     "{\"uniqueness\": 0.0, \"shingle\": 4, \"fragments\": [{\"line\": 1, \"column\": 1, \"text\": \"Кот "
+     "\\\"спал\\\"\\tна\\\\тёплой печке\"}]}\n"},
     {"files are read as the panes read them: Windows-1251 and CR LF",
      "\xCA\xEE\xF2 \xF1\xEF\xE0\xEB \xED\xE0 \xF2\xB8\xEF\xEB\xEE\xE9 \xEF\xE5\xF7\xEA\xE5",
-     "\xD2\xE5\xEA\xF1\xF2\r\n\r\n  \xCA\xEE\xF2 \xF1\xEF\xE0\xEB \xED\xE0 \xF2\xB8\xEF\xEB\xEE\xE9 \xEF\xE5\xF7\xEA\xE5",
-     {}, "{\"uniqueness\": 50.0, \"shingle\": 4, \"fragments\": [{\"line\": 3, \"column\": 3, \"text\": \"Кот спал на "
-         "тёплой печке\"}]}\n"},
+     "\xD2\xE5\xEA\xF1\xF2\r\n\r\n  \xCA\xEE\xF2 \xF1\xEF\xE0\xEB \xED\xE0 \xF2\xB8\xEF\xEB\xEE\xE9 "
+     "\xEF\xE5\xF7\xEA\xE5",
+     {},
+     "{\"uniqueness\": 50.0, \"shingle\": 4, \"fragments\": [{\"line\": 3, \"column\": 3, \"text\": \"Кот спал на "
+     "тёплой печке\"}]}\n"},
 };
 
 TEST_F(CompareTool, JsonCases)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "meter/words.h"
 
 #include <gtest/gtest.h>
@@ -28,18 +29,26 @@ struct Split {
 };
 
 const Split kSplits[] = {
-    {"words are lower-cased and punctuation is no word", u"Кот, СПАЛ — и видел сны!", {"кот", "спал", "и", "видел", "сны"},
+    {"words are lower-cased and punctuation is no word",
+     u"Кот, СПАЛ — и видел сны!",
+     {"кот", "спал", "и", "видел", "сны"},
      {"и"}},
-    {"a hyphen splits a word, so both halves of из-за are prepositions", u"Из-за дождя",
-     {"из", "за", "дождя"}, {"из", "за"}},
-    {"numbers are words, a decimal point or comma keeps one number", u"В 2024 году 3.14 и 1,5",
-     {"в", "2024", "году", "3.14", "и", "1,5"}, {"в", "и"}},
+    {"a hyphen splits a word, so both halves of из-за are prepositions",
+     u"Из-за дождя",
+     {"из", "за", "дождя"},
+     {"из", "за"}},
+    {"numbers are words, a decimal point or comma keeps one number",
+     u"В 2024 году 3.14 и 1,5",
+     {"в", "2024", "году", "3.14", "и", "1,5"},
+     {"в", "и"}},
     {"an apostrophe inside a word keeps it whole", u"don't stop", {"don't", "stop"}, {}},
     {"letters and digits joined by a hyphen are two words", u"COVID-19", {"covid", "19"}, {}},
     {"a stress mark stays inside its word", u"заме\u0301тка", {u"заме\u0301тка"_qs}, {}},
     {"symbols and emoji are no words", u"😀 + = % кот", {"кот"}, {}},
     {"white space alone has no words", u"  \n\t \u00A0", {}, {}},
-    {"function words in any case and with ё", u"ЕЁ Мне The OF они They", {"её", "мне", "the", "of", "они", "they"},
+    {"function words in any case and with ё",
+     u"ЕЁ Мне The OF они They",
+     {"её", "мне", "the", "of", "они", "they"},
      {"её", "мне", "the", "of", "они", "they"}},
     {"ordinary words are not function words", u"очень дом house быстро", {"очень", "дом", "house", "быстро"}, {}},
 };

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Russian word forms over Debian's Russian generator, and the reading of transducer files.
 #include "morphology/morphology.h"
 
@@ -53,10 +54,12 @@ TEST_F(RussianForms, ReadsAWordByEveryLemmaAndForm)
 {
     const ReadingCase cases[] = {
         {"a noun form has its number and case", "домами", {"дом n pl ins"}},
-        {"a form of several cases has each", "времени",
+        {"a form of several cases has each",
+         "времени",
          {"временить vblex impf imp p2 sg", "время n sg dat", "время n sg gen", "время n sg prp"}},
         {"a verb form has its aspect, tense, gender and number", "бежал", {"бежать vblex impf past m sg"}},
-        {"\"е\" in a word also reads \"ё\" (the generator writes \"актёра\")", "актера",
+        {"\"е\" in a word also reads \"ё\" (the generator writes \"актёра\")",
+         "актера",
          {"актер n sg acc", "актер n sg gen"}},
         {"the mended dative of a noun in \"-га\"", "ноге", {"нога n sg dat", "нога n sg prp"}},
         {"the mended prepositional of \"женщина\"", "женщины", {"женщина n pl nom", "женщина n sg gen"}},
@@ -114,8 +117,8 @@ TEST_F(RussianForms, AnswersTheFirstQuestionOfTheIndexOfForms)
 TEST_F(RussianForms, GivesInOneWalkWhatAWalkForEachLemmaGives)
 {
     const LetterTransducer fst(QString::fromLatin1(kRussianGenerator));
-    QStringList lemmas{QStringLiteral("актер"), QStringLiteral("Елена"), QStringLiteral("дом"), QStringLiteral("дом"),
-                       QStringLiteral("абвгд"), QStringLiteral("времена")};
+    QStringList lemmas{QStringLiteral("актер"), QStringLiteral("Елена"), QStringLiteral("дом"),
+                       QStringLiteral("дом"),   QStringLiteral("абвгд"), QStringLiteral("времена")};
     std::mt19937 random(20240917);
     std::size_t seen = 0;
     std::u32string last;
@@ -164,7 +167,8 @@ TEST(LetterTransducerFile, IsReadOnlyWhenItIsOne)
 {
     QTemporaryDir dir;
     const QString missing = dir.filePath(QStringLiteral("none.bin"));
-    EXPECT_EQ(failureText([&] { LetterTransducer t(missing); }), QStringLiteral("Cannot read the transducer ") + missing);
+    EXPECT_EQ(failureText([&] { LetterTransducer t(missing); }),
+              QStringLiteral("Cannot read the transducer ") + missing);
     const QString text = dir.filePath(QStringLiteral("text.bin"));
     QFile file(text);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "oracles/search_reference.h"
 
 #include "panes/pane.h"
@@ -57,8 +58,7 @@ bool isOccurrence(const Pane& pane, const FindOptions& options)
     if (l == 0)
         return false;
     const QString text = pane.text();
-    return compared(QStringView(text).sliced(s, l), options.matchCase)
-               == compared(options.findText, options.matchCase)
+    return compared(QStringView(text).sliced(s, l), options.matchCase) == compared(options.findText, options.matchCase)
         && (!options.wholeWord || isWholeWord(text, s, l));
 }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "oracles/synonymizer_reference.h"
 
 namespace vb::syn {

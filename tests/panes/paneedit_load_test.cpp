@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "panes/charcount.h"
 #include "panes/paneedit.h"
 
@@ -29,7 +30,8 @@ QString repeated(const QString& unit)
 TEST(PaneEditLargeText, TakenWholeItHoldsExactlyThatText)
 {
     const LargeTextCase cases[] = {
-        {"many short lines with no-break spaces", [] { return repeated(QStringLiteral("строка\u00a0текста,  слово\n")); }},
+        {"many short lines with no-break spaces",
+         [] { return repeated(QStringLiteral("строка\u00a0текста,  слово\n")); }},
         {"one line without a line break", [] { return QString(kLarge, u'x'); }},
         {"one line of characters beyond the first plane after one letter",
          [] { return QStringLiteral("a") + repeated(QStringLiteral("\U0001F600")); }},
@@ -75,10 +77,10 @@ TEST(PaneEditHasText, ComparesBlockByBlockWithoutMissingADifference)
         {u"a\nb", u"a\nb", true},
         {u"\n\n", u"\n\n", true},
         {u"a\u00a0b\n", u"a\u00a0b\n", true},
-        {u"a\nb", u"a\nc", false},          // the last character
-        {u"a\nbc", u"ab\nc", false},        // same length, line break elsewhere
-        {u"a\u00a0b", u"a b", false},       // a no-break space is not a space
-        {u"a\nb", u"a\nb\n", false},        // one line more
+        {u"a\nb", u"a\nc", false},    // the last character
+        {u"a\nbc", u"ab\nc", false},  // same length, line break elsewhere
+        {u"a\u00a0b", u"a b", false}, // a no-break space is not a space
+        {u"a\nb", u"a\nb\n", false},  // one line more
         {u"ab", u"a", false},
         {u"", u"\n", false},
     };

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "panes/paneedit.h"
 
 #include <gtest/gtest.h>
@@ -37,11 +38,13 @@ TEST(PaneEditText, IsSharedWhileUnchangedAndFollowsEveryChange)
         {"Backspace", [](vb::PaneEdit& p) { QTest::keyClick(&p, Qt::Key_Backspace); }},
         {"undo", [](vb::PaneEdit& p) { p.undoOnce(); }},
         {"the undo of the undo", [](vb::PaneEdit& p) { p.undoOnce(); }},
-        {"a paste", [](vb::PaneEdit& p) {
+        {"a paste",
+         [](vb::PaneEdit& p) {
              QApplication::clipboard()->setText(QStringLiteral("x\r\ny"));
              p.paste();
          }},
-        {"a cut", [](vb::PaneEdit& p) {
+        {"a cut",
+         [](vb::PaneEdit& p) {
              p.setSelStart(0);
              p.setSelLength(2);
              p.cut();
@@ -92,11 +95,14 @@ namespace {
 // text through runs of changes: what it hands out is always the document's text.
 TEST(PaneEditText, FollowsRandomRunsOfChanges)
 {
-    const QString pieces[] = {QStringLiteral("a"), QStringLiteral("Б"), QStringLiteral("\n"), QStringLiteral(" "),
-                              QStringLiteral("\u00A0"), QStringLiteral("\u2028"), QStringLiteral("\r"),
-                              QStringLiteral("\u2029"), QStringLiteral("\r\n"), QStringLiteral("𐐀")};
+    const QString pieces[] = {QStringLiteral("a"),  QStringLiteral("Б"),      QStringLiteral("\n"),
+                              QStringLiteral(" "),  QStringLiteral("\u00A0"), QStringLiteral("\u2028"),
+                              QStringLiteral("\r"), QStringLiteral("\u2029"), QStringLiteral("\r\n"),
+                              QStringLiteral("𐐀")};
     std::mt19937 engine(42);
-    const auto below = [&](qsizetype n) { return qsizetype(std::uniform_int_distribution<long long>(0, n - 1)(engine)); };
+    const auto below = [&](qsizetype n) {
+        return qsizetype(std::uniform_int_distribution<long long>(0, n - 1)(engine));
+    };
     const auto randomText = [&](int most) {
         QString t;
         for (qsizetype n = below(most + 1); n > 0; --n)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "base/failure.h"
 #include "panes/pane.h"
 #include "panes/textfile.h"
@@ -56,8 +57,8 @@ protected:
 
     QStringList entries() const
     {
-        return QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                                          QDir::Name);
+        return QDir(dir.path())
+            .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
     }
 
     // A regular file and a folder, for names that go through or stop at the wrong kind.
@@ -95,23 +96,38 @@ const RoundTrip kRoundTrips[] = {
     {"a lone CR is a line break, saved as CR LF", "a\rb\r\rc", "a\nb\n\nc", "a\r\nb\r\n\r\nc"},
     {"a file of a single CR is one line break", "\r", "\n", "\r\n"},
     {"mixed breaks each count once", "a\r\r\nb\n\rc\n\r\n", "a\n\nb\n\nc\n\n", "a\r\n\r\nb\r\n\r\nc\r\n\r\n"},
-    {"a trailing line break leaves an empty last line and saves back the same bytes", "line\r\n", "line\n",
-     "line\r\n"},
+    {"a trailing line break leaves an empty last line and saves back the same bytes", "line\r\n", "line\n", "line\r\n"},
     {"the text ends at a NUL byte", std::string("ab\r\n\0cd\r\n", 9), "ab\n", "ab\r\n"},
     {"a NUL first gives an empty text", std::string("\0abc", 4), "", ""},
-    {"a binary file loads up to its first NUL", std::string("\x7F" "ELF\x02\x01\x01\x00\x00\x03\x00>", 12),
-     QStringLiteral("\x7F" "ELF\x02\x01\x01"), "\x7F" "ELF\x02\x01\x01"},
+    {"a binary file loads up to its first NUL",
+     std::string("\x7F"
+                 "ELF\x02\x01\x01\x00\x00\x03\x00>",
+                 12),
+     QStringLiteral("\x7F"
+                    "ELF\x02\x01\x01"),
+     "\x7F"
+     "ELF\x02\x01\x01"},
     {"valid UTF-8 loads as its characters", kCyrillicUtf8 + "\r\n", kCyrillic + "\n", kCyrillicUtf8 + "\r\n"},
     {"a UTF-8 mark is dropped and not written back", "\xEF\xBB\xBF" + kCyrillicUtf8, kCyrillic, kCyrillicUtf8},
     {"a UTF-8 mark alone is an empty text", "\xEF\xBB\xBF", "", ""},
     {"UTF-16 LE with a mark, its breaks normalised", std::string("\xFF\xFEh\0i\0\r\0\n\0\x1F\x04", 12),
      QStringLiteral("hi\nП"), "hi\r\n\xD0\x9F"},
-    {"UTF-16 BE with a mark", std::string("\xFE\xFF\x04\x1F\0!\0\r", 8), QStringLiteral("П!\n"),
-     "\xD0\x9F!\r\n"},
-    {"UTF-16 text ends at a zero code unit, not at a zero byte", std::string("\xFF\xFE" "a\0\0\x04" "b\0\0\0c\0", 12),
-     QStringLiteral("aЀb"), "a\xD0\x80" "b"},
-    {"a second mark after the UTF-16 mark is a character", std::string("\xFF\xFE\xFF\xFE" "a\0", 6),
-     QStringLiteral("\uFEFFa"), "\xEF\xBB\xBF" "a"},
+    {"UTF-16 BE with a mark", std::string("\xFE\xFF\x04\x1F\0!\0\r", 8), QStringLiteral("П!\n"), "\xD0\x9F!\r\n"},
+    {"UTF-16 text ends at a zero code unit, not at a zero byte",
+     std::string("\xFF\xFE"
+                 "a\0\0\x04"
+                 "b\0\0\0c\0",
+                 12),
+     QStringLiteral("aЀb"),
+     "a\xD0\x80"
+     "b"},
+    {"a second mark after the UTF-16 mark is a character",
+     std::string("\xFF\xFE\xFF\xFE"
+                 "a\0",
+                 6),
+     QStringLiteral("\uFEFFa"),
+     "\xEF\xBB\xBF"
+     "a"},
     {"invalid UTF-8 reads as Windows-1251", "\xCF\xF0\xE8\xE2\xE5\xF2, \xB8\xEB\xEA\xE0\r\n", kCyrillic + "\n",
      kCyrillicUtf8 + "\r\n"},
     {"Windows-1251 punctuation above 0x7F", "\x93\xAB\x85\xBB\x94 \xB9", QStringLiteral("“«…»” №"),
@@ -185,9 +201,9 @@ TEST(TextFileEncode, WritesCrLfAndUtf8WithoutMark)
 TEST(TextFileEncode, MatchesTheToolkitsUtf8ForEveryKindOfCharacter)
 {
     const QString pieces[] = {
-        QStringLiteral("a"),  QStringLiteral("\n"), QStringLiteral("Ж"), QStringLiteral("\u00A0"),
-        QStringLiteral("—"),  QStringLiteral("\U0001F600"), QStringLiteral("\u07FF"), QStringLiteral("\u0800"),
-        QStringLiteral("\uFFFF"), QStringLiteral("\x7F"), QStringLiteral("\r"), QStringLiteral(" "),
+        QStringLiteral("a"),      QStringLiteral("\n"),         QStringLiteral("Ж"),      QStringLiteral("\u00A0"),
+        QStringLiteral("—"),      QStringLiteral("\U0001F600"), QStringLiteral("\u07FF"), QStringLiteral("\u0800"),
+        QStringLiteral("\uFFFF"), QStringLiteral("\x7F"),       QStringLiteral("\r"),     QStringLiteral(" "),
     };
     QString text;
     quint32 seed = 7;
@@ -201,7 +217,10 @@ TEST(TextFileEncode, MatchesTheToolkitsUtf8ForEveryKindOfCharacter)
         EXPECT_EQ(textfile::encode(part), part.toUtf8().replace("\n", "\r\n"));
     }
     // A surrogate without its partner is written as U+FFFD.
-    EXPECT_EQ(textfile::encode(u"a\xD800" u"b\xDC00"), QByteArray("a\xEF\xBF\xBD" "b\xEF\xBF\xBD"));
+    EXPECT_EQ(textfile::encode(u"a\xD800"
+                               u"b\xDC00"),
+              QByteArray("a\xEF\xBF\xBD"
+                         "b\xEF\xBF\xBD"));
 }
 
 TEST_F(TextFileTest, SavingWritesLargeTextsInPieces)
@@ -222,8 +241,8 @@ TEST_F(TextFileTest, SavedBytesEqualTheWholeTextEncodingWhereverSurrogatesFall)
 {
     constexpr qsizetype kPiece = 128 * 1024;
     const QString kinds[] = {QStringLiteral("\U0001F600"), QString(QChar(0xD83D)),
-                             QString(QChar(0xDE00)), QString(QChar(0xD83D)) + QStringLiteral("\U0001F600"),
-                             QStringLiteral("\n"), QStringLiteral("ж")};
+                             QString(QChar(0xDE00)),       QString(QChar(0xD83D)) + QStringLiteral("\U0001F600"),
+                             QStringLiteral("\n"),         QStringLiteral("ж")};
     int n = 0;
     for (const QString& kind : kinds) {
         for (qsizetype offset = -3; offset <= 2; ++offset) {
@@ -234,8 +253,7 @@ TEST_F(TextFileTest, SavedBytesEqualTheWholeTextEncodingWhereverSurrogatesFall)
             FakePane pane(text);
             const QString name = QStringLiteral("s%1.txt").arg(n++);
             paneSave(pane, path(name));
-            ASSERT_EQ(readRaw(name), textfile::encode(text))
-                << "kind " << int(&kind - kinds) << " offset " << offset;
+            ASSERT_EQ(readRaw(name), textfile::encode(text)) << "kind " << int(&kind - kinds) << " offset " << offset;
         }
     }
 }
@@ -293,8 +311,9 @@ TEST_F(TextFileTest, FailureTextsResolveARelativeNameAgainstTheCurrentFolder)
     const QString openText = failureText([&] { paneLoad(pane, "../missing.txt"); });
     const QString createText = failureText([&] { paneSave(pane, "none/a.txt"); });
     QDir::setCurrent(before);
-    EXPECT_EQ(openText, QStringLiteral("Cannot open file \"%1\". No such file or directory")
-                            .arg(QFileInfo(path("sub/../missing.txt")).absoluteFilePath()));
+    EXPECT_EQ(openText,
+              QStringLiteral("Cannot open file \"%1\". No such file or directory")
+                  .arg(QFileInfo(path("sub/../missing.txt")).absoluteFilePath()));
     EXPECT_EQ(createText,
               QStringLiteral("Cannot create file \"%1\". No such file or directory").arg(path("sub/none/a.txt")));
 }
@@ -443,17 +462,43 @@ TEST_F(TextFileTest, ATextBeyondTheCapacityFailsAndChangesNothing)
         {"exactly the capacity", "0123456789", true},
         {"one character more", "0123456789A", false},
         {"CR LF pairs count as one character", "01\r\n34\r\n67\r\n9", true},
-        {"a NUL ends the text before the capacity", std::string("01234\0" "56789ABCDEF", 16), true},
-        {"far beyond: not even read whole", std::string(1000, 'x'), false},
-        {"UTF-16 of exactly the capacity", std::string("\xFF\xFE" "0\0" "1\0" "2\0" "3\0" "4\0" "5\0" "6\0" "7\0"
-                                                        "8\0\r\0\n\0",
-                                                        24),
+        {"a NUL ends the text before the capacity",
+         std::string("01234\0"
+                     "56789ABCDEF",
+                     16),
          true},
-        {"UTF-16 of one character more", std::string("\xFF\xFE" "0\0" "1\0" "2\0" "3\0" "4\0" "5\0" "6\0" "7\0"
-                                                      "8\0" "9\0\r\0",
-                                                      24),
+        {"far beyond: not even read whole", std::string(1000, 'x'), false},
+        {"UTF-16 of exactly the capacity",
+         std::string("\xFF\xFE"
+                     "0\0"
+                     "1\0"
+                     "2\0"
+                     "3\0"
+                     "4\0"
+                     "5\0"
+                     "6\0"
+                     "7\0"
+                     "8\0\r\0\n\0",
+                     24),
+         true},
+        {"UTF-16 of one character more",
+         std::string("\xFF\xFE"
+                     "0\0"
+                     "1\0"
+                     "2\0"
+                     "3\0"
+                     "4\0"
+                     "5\0"
+                     "6\0"
+                     "7\0"
+                     "8\0"
+                     "9\0\r\0",
+                     24),
          false},
-        {"big-endian UTF-16 with CR LF pairs", std::string("\xFE\xFF" "\0a\0\r\0\n\0b\0\r\0\n\0c\0\r\0\n\0d\0\r\0\n\0e\0\r\0\n", 32),
+        {"big-endian UTF-16 with CR LF pairs",
+         std::string("\xFE\xFF"
+                     "\0a\0\r\0\n\0b\0\r\0\n\0c\0\r\0\n\0d\0\r\0\n\0e\0\r\0\n",
+                     32),
          true},
         // Bytes are checked against the capacity before decoding; these show that the check
         // never turns away a text that fits.
@@ -461,8 +506,12 @@ TEST_F(TextFileTest, ATextBeyondTheCapacityFailsAndChangesNothing)
         {"eleven Cyrillic letters", "абвгдеёжзий", false},
         {"five characters beyond the first plane, ten UTF-16 units", "😀😀😀😀😀", true},
         {"six of them", "😀😀😀😀😀😀", false},
-        {"a UTF-8 mark and ten characters", "\xEF\xBB\xBF" "0123456789", true},
-        {"Windows-1251 letters whose bytes look like UTF-8 continuations", "\xA8\xB8\xA8\xB8\xA8\xB8\xA8\xB8\xA8\xB8", true},
+        {"a UTF-8 mark and ten characters",
+         "\xEF\xBB\xBF"
+         "0123456789",
+         true},
+        {"Windows-1251 letters whose bytes look like UTF-8 continuations", "\xA8\xB8\xA8\xB8\xA8\xB8\xA8\xB8\xA8\xB8",
+         true},
         {"one of them more", "\xA8\xB8\xA8\xB8\xA8\xB8\xA8\xB8\xA8\xB8\xA8", false},
     };
     for (const auto& row : rows) {

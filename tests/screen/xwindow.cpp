@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the screen check (scripts/screen.sh) asks of the X server besides capturing it:
 //   vb_xwindow close WINDOW       asks a window to close, as a window manager's close button does
 //                                 (WM_DELETE_WINDOW), so that windows without a button of their
@@ -51,11 +52,10 @@ int flatWindow(xcb_connection_t* c, const std::string& name)
     xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
     const xcb_window_t w = xcb_generate_id(c);
     const std::uint32_t values[] = {0x203040, XCB_EVENT_MASK_EXPOSURE};
-    xcb_create_window(c, XCB_COPY_FROM_PARENT, w, screen->root, 100, 100, 400, 300, 0,
-                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK,
-                      values);
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
-                        std::uint32_t(name.size()), name.data());
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, w, screen->root, 100, 100, 400, 300, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                      screen->root_visual, XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK, values);
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8, std::uint32_t(name.size()),
+                        name.data());
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, atom(c, "_NET_WM_NAME"), atom(c, "UTF8_STRING"), 8,
                         std::uint32_t(name.size()), name.data());
     xcb_map_window(c, w);
@@ -81,9 +81,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "vb_xwindow: no display\n");
         return 1;
     }
-    const int status = command == "close"
-        ? closeWindow(c, xcb_window_t(std::strtoul(argv[2], nullptr, 0)))
-        : flatWindow(c, argv[2]);
+    const int status =
+        command == "close" ? closeWindow(c, xcb_window_t(std::strtoul(argv[2], nullptr, 0))) : flatWindow(c, argv[2]);
     xcb_disconnect(c);
     return status;
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "search/casefold.h"
 #include "marked.h"
 
@@ -19,8 +20,7 @@ const LowerRow kLowerCasing[] = {
     {"digits, punctuation and line breaks stay", QStringLiteral("1-2.\n«»"), QStringLiteral("1-2.\n«»")},
     {"a capital whose small form would take two characters stays", QStringLiteral("İx"), QStringLiteral("İx")},
     {"the capital sharp s has a small letter of one character", QStringLiteral("ẞ"), QStringLiteral("ß")},
-    {"letters beyond the Basic Multilingual Plane by their small letter",
-     QStringLiteral("𐐀𐐁"), QStringLiteral("𐐨𐐩")},
+    {"letters beyond the Basic Multilingual Plane by their small letter", QStringLiteral("𐐀𐐁"), QStringLiteral("𐐨𐐩")},
     {"a lone surrogate stays", QString(QChar(0xD801)) + QChar(u'A') + QChar(0xDC00),
      QString(QChar(0xD801)) + QChar(u'a') + QChar(0xDC00)},
 };

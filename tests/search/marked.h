@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include "common/fakepane.h"
@@ -42,4 +43,3 @@ inline QString marked(const char* utf8)
 {
     return QString::fromUtf8(utf8);
 }
-

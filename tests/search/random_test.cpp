@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The fast find step and replacement against the plain reference, on random panes, options
 // and presses; and the matcher against searching lower-cased copies.
 #include "search/casefold.h"
@@ -5,10 +6,9 @@
 #include "oracles/search_reference.h"
 #include "search/search.h"
 #include "marked.h"
+#include "common/random.h"
 
 #include <gtest/gtest.h>
-
-#include <random>
 
 namespace {
 
@@ -18,16 +18,15 @@ using namespace vb::search;
 // beyond the Basic Multilingual Plane), word and non-word neighbours, line breaks, and lone
 // halves of surrogate pairs.
 const QString kAlphabet[] = {
-    QStringLiteral("a"), QStringLiteral("A"), QStringLiteral("b"), QStringLiteral("ё"), QStringLiteral("Ё"),
-    QStringLiteral("_"), QStringLiteral(" "), QStringLiteral("\n"), QStringLiteral("-"), QStringLiteral("𐐀"),
+    QStringLiteral("a"), QStringLiteral("A"),    QStringLiteral("b"),    QStringLiteral("ё"), QStringLiteral("Ё"),
+    QStringLiteral("_"), QStringLiteral(" "),    QStringLiteral("\n"),   QStringLiteral("-"), QStringLiteral("𐐀"),
     QStringLiteral("𐐨"), QString(QChar(0xD801)), QString(QChar(0xDC00)),
 };
 
-class Random {
+// Random texts, find texts and selections over the alphabet above.
+class Random : public vb::test::Random {
 public:
-    explicit Random(unsigned seed) : engine_(seed) {}
-    int below(int n) { return std::uniform_int_distribution<int>(0, n - 1)(engine_); }
-    bool chance(int percent) { return below(100) < percent; }
+    using vb::test::Random::Random;
     QString text(int maxPieces)
     {
         QString t;
@@ -51,9 +50,6 @@ public:
         pane.setSelStart(start);
         pane.setSelLength(chance(50) ? 0 : below(size - start + 1));
     }
-
-private:
-    std::mt19937 engine_;
 };
 
 QString state(const FakePane& left, const FakePane& right)
@@ -101,8 +97,9 @@ TEST(FastAgainstReference, RandomPressesLeaveThePanesAlike)
                 r.wholeWord = random.chance(30);
                 const ReplaceAction action = kind == 1 ? ReplaceAction::One : ReplaceAction::All;
                 log += QStringLiteral("\n%1 \"%2\" → \"%3\"%4%5")
-                           .arg(kind == 1 ? QStringLiteral("replace") : kind == 2 ? QStringLiteral("replace all")
-                                                                                  : QStringLiteral("find (replace dialog)"),
+                           .arg(kind == 1       ? QStringLiteral("replace")
+                                    : kind == 2 ? QStringLiteral("replace all")
+                                                : QStringLiteral("find (replace dialog)"),
                                 r.findText, r.replaceText, r.matchCase ? QStringLiteral(" case") : QString(),
                                 r.wholeWord ? QStringLiteral(" word") : QString());
                 if (kind == 3) {
@@ -132,14 +129,16 @@ TEST(FastAgainstReference, MatcherFindsWhatSearchingLowerCasedCopiesFinds)
         const QString p = copy(pattern);
         const qsizetype first = random.below(int(text.size()) + 1);
         const qsizetype from = first + random.below(int(text.size() - first) + 1);
-        SCOPED_TRACE(QStringLiteral("\"%1\" in \"%2\" from %3 (text from %4)").arg(pattern, text).arg(from).arg(first)
+        SCOPED_TRACE(QStringLiteral("\"%1\" in \"%2\" from %3 (text from %4)")
+                         .arg(pattern, text)
+                         .arg(from)
+                         .arg(first)
                          .toStdString());
         const qsizetype forward = p.isEmpty() ? -1 : copy(QStringView(text).sliced(first)).indexOf(p, from - first);
         ASSERT_EQ(m.indexIn(text, from, first), forward < 0 ? -1 : forward + first);
         const qsizetype end = random.below(int(text.size()) + 1);
-        const qsizetype backward = p.isEmpty() || end < p.size()
-            ? -1
-            : copy(QStringView(text).first(end)).lastIndexOf(p, end - p.size());
+        const qsizetype backward =
+            p.isEmpty() || end < p.size() ? -1 : copy(QStringView(text).first(end)).lastIndexOf(p, end - p.size());
         ASSERT_EQ(m.lastIndexIn(text, end), backward);
         const qsizetype at = random.below(int(text.size()) + 1);
         ASSERT_EQ(m.matchesAt(text, at),

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "common/controls.h"
 #include "common/windowset_fixture.h"
 
 #include "search/finddialog.h"
@@ -7,6 +9,8 @@
 #include <QClipboard>
 #include <QScreen>
 #include <QScrollBar>
+
+using vb::test::control;
 
 namespace {
 
@@ -28,37 +32,34 @@ protected:
     }
     vb::FindDialog* openFind()
     {
-        Form1->N20->trigger();
+        control<QAction>(Form1, "N20")->trigger();
         activate(Form1->FindDialog1());
         return Form1->FindDialog1();
     }
     vb::ReplaceDialog* openReplace()
     {
-        Form1->N24->trigger();
+        control<QAction>(Form1, "N24")->trigger();
         activate(Form1->ReplaceDialog1());
         return Form1->ReplaceDialog1();
     }
     static void setPanes(const QString& left, const QString& right)
     {
-        Form1->Memo1->setWholeText(left);
-        Form1->Memo2->setWholeText(right);
+        Form1->memo1()->setWholeText(left);
+        Form1->memo2()->setWholeText(right);
     }
-    static QString selected(const vb::PaneEdit* pane)
-    {
-        return pane->text().mid(pane->selStart(), pane->selLength());
-    }
+    static QString selected(const vb::PaneEdit* pane) { return pane->text().mid(pane->selStart(), pane->selLength()); }
 };
 
 TEST_F(SearchWindows, FindNextRightAfterStartChangesNothing)
 {
     setPanes(QStringLiteral("abc abc"), QStringLiteral("abc"));
-    Form1->Memo2->setSelStart(1);
-    Form1->N23->trigger();
-    EXPECT_EQ(Form1->Memo1->selStart(), 0);
-    EXPECT_EQ(Form1->Memo1->selLength(), 0);
-    EXPECT_EQ(Form1->Memo2->selStart(), 1);
-    EXPECT_EQ(Form1->Memo2->selLength(), 0);
-    EXPECT_EQ(Form1->Memo1->text(), QStringLiteral("abc abc"));
+    Form1->memo2()->setSelStart(1);
+    control<QAction>(Form1, "N23")->trigger();
+    EXPECT_EQ(Form1->memo1()->selStart(), 0);
+    EXPECT_EQ(Form1->memo1()->selLength(), 0);
+    EXPECT_EQ(Form1->memo2()->selStart(), 1);
+    EXPECT_EQ(Form1->memo2()->selLength(), 0);
+    EXPECT_EQ(Form1->memo1()->text(), QStringLiteral("abc abc"));
     EXPECT_TRUE(failures.isEmpty());
 }
 
@@ -67,31 +68,31 @@ TEST_F(SearchWindows, TheDialogsSpeakAsARussianDesktopsStandardOnes)
     vb::FindDialog* f = openFind();
     const std::pair<QString, QString> findTexts[] = {
         {f->windowTitle(), QStringLiteral("Найти")},
-        {f->labelFind->text(), QStringLiteral("Что:")},
-        {f->checkWholeWord->text(), QStringLiteral("Только слово целиком")},
-        {f->checkMatchCase->text(), QStringLiteral("С учетом регистра")},
-        {f->groupDirection->title(), QStringLiteral("Направление")},
-        {f->radioUp->text(), QStringLiteral("Вверх")},
-        {f->radioDown->text(), QStringLiteral("Вниз")},
-        {f->buttonFindNext->text(), QStringLiteral("Найти далее")},
-        {f->buttonCancel->text(), QStringLiteral("Отмена")},
+        {control<QLabel>(f, "labelFind")->text(), QStringLiteral("Что:")},
+        {control<QCheckBox>(f, "checkWholeWord")->text(), QStringLiteral("Только слово целиком")},
+        {control<QCheckBox>(f, "checkMatchCase")->text(), QStringLiteral("С учетом регистра")},
+        {control<QGroupBox>(f, "groupDirection")->title(), QStringLiteral("Направление")},
+        {control<QRadioButton>(f, "radioUp")->text(), QStringLiteral("Вверх")},
+        {control<QRadioButton>(f, "radioDown")->text(), QStringLiteral("Вниз")},
+        {control<QPushButton>(f, "buttonFindNext")->text(), QStringLiteral("Найти далее")},
+        {control<QPushButton>(f, "buttonCancel")->text(), QStringLiteral("Отмена")},
     };
     for (const auto& [shown, expected] : findTexts)
         EXPECT_EQ(shown, expected);
-    EXPECT_TRUE(f->radioDown->isChecked());
-    EXPECT_FALSE(f->checkMatchCase->isChecked());
-    EXPECT_FALSE(f->checkWholeWord->isChecked());
+    EXPECT_TRUE(control<QRadioButton>(f, "radioDown")->isChecked());
+    EXPECT_FALSE(control<QCheckBox>(f, "checkMatchCase")->isChecked());
+    EXPECT_FALSE(control<QCheckBox>(f, "checkWholeWord")->isChecked());
     vb::ReplaceDialog* r = openReplace();
     const std::pair<QString, QString> replaceTexts[] = {
         {r->windowTitle(), QStringLiteral("Заменить")},
-        {r->labelFind->text(), QStringLiteral("Что:")},
-        {r->labelReplace->text(), QStringLiteral("Чем:")},
-        {r->checkWholeWord->text(), QStringLiteral("Только слово целиком")},
-        {r->checkMatchCase->text(), QStringLiteral("С учетом регистра")},
-        {r->buttonFindNext->text(), QStringLiteral("Найти далее")},
-        {r->buttonReplace->text(), QStringLiteral("Заменить")},
-        {r->buttonReplaceAll->text(), QStringLiteral("Заменить все")},
-        {r->buttonCancel->text(), QStringLiteral("Отмена")},
+        {control<QLabel>(r, "labelFind")->text(), QStringLiteral("Что:")},
+        {control<QLabel>(r, "labelReplace")->text(), QStringLiteral("Чем:")},
+        {control<QCheckBox>(r, "checkWholeWord")->text(), QStringLiteral("Только слово целиком")},
+        {control<QCheckBox>(r, "checkMatchCase")->text(), QStringLiteral("С учетом регистра")},
+        {control<QPushButton>(r, "buttonFindNext")->text(), QStringLiteral("Найти далее")},
+        {control<QPushButton>(r, "buttonReplace")->text(), QStringLiteral("Заменить")},
+        {control<QPushButton>(r, "buttonReplaceAll")->text(), QStringLiteral("Заменить все")},
+        {control<QPushButton>(r, "buttonCancel")->text(), QStringLiteral("Отмена")},
     };
     for (const auto& [shown, expected] : replaceTexts)
         EXPECT_EQ(shown, expected);
@@ -107,7 +108,8 @@ TEST_F(SearchWindows, FieldsHoldAtMost255CharactersTypedOrPasted)
     vb::FindDialog* f = openFind();
     vb::ReplaceDialog* r = openReplace();
     const QString longText(300, u'ж');
-    for (QLineEdit* field : {f->editFind, r->editFind, r->editReplace}) {
+    for (QLineEdit* field :
+         {control<QLineEdit>(f, "editFind"), control<QLineEdit>(r, "editFind"), control<QLineEdit>(r, "editReplace")}) {
         field->clear();
         typeText(field, longText);
         EXPECT_EQ(field->text(), QString(255, u'ж'));
@@ -127,8 +129,13 @@ TEST_F(SearchWindows, ButtonsThatNeedAFindTextAreUnavailableWhileItsFieldIsEmpty
         QList<QPushButton*> needText;
         QPushButton* cancel;
     } dialogs[] = {
-        {f->editFind, {f->buttonFindNext}, f->buttonCancel},
-        {r->editFind, {r->buttonFindNext, r->buttonReplace, r->buttonReplaceAll}, r->buttonCancel},
+        {control<QLineEdit>(f, "editFind"),
+         {control<QPushButton>(f, "buttonFindNext")},
+         control<QPushButton>(f, "buttonCancel")},
+        {control<QLineEdit>(r, "editFind"),
+         {control<QPushButton>(r, "buttonFindNext"), control<QPushButton>(r, "buttonReplace"),
+          control<QPushButton>(r, "buttonReplaceAll")},
+         control<QPushButton>(r, "buttonCancel")},
     };
     for (const auto& d : dialogs) {
         for (QPushButton* b : d.needText)
@@ -142,31 +149,31 @@ TEST_F(SearchWindows, ButtonsThatNeedAFindTextAreUnavailableWhileItsFieldIsEmpty
             EXPECT_FALSE(b->isEnabled()) << b->text().toStdString();
     }
     // The replace text alone does not make them available.
-    typeText(r->editReplace, QStringLiteral("y"));
-    EXPECT_FALSE(r->buttonReplaceAll->isEnabled());
+    typeText(control<QLineEdit>(r, "editReplace"), QStringLiteral("y"));
+    EXPECT_FALSE(control<QPushButton>(r, "buttonReplaceAll")->isEnabled());
 }
 
 TEST_F(SearchWindows, EnterPressesFindNextAndEscapeCloses)
 {
     setPanes(QStringLiteral("one two one"), QString());
     vb::FindDialog* f = openFind();
-    typeText(f->editFind, QStringLiteral("one"));
-    QTest::keyClick(f->editFind, Qt::Key_Return);
-    EXPECT_EQ(Form1->Memo1->selStart(), 0);
-    EXPECT_EQ(Form1->Memo1->selLength(), 3);
-    QTest::keyClick(f->editFind, Qt::Key_Enter);
-    EXPECT_EQ(Form1->Memo1->selStart(), 8);
+    typeText(control<QLineEdit>(f, "editFind"), QStringLiteral("one"));
+    QTest::keyClick(control<QLineEdit>(f, "editFind"), Qt::Key_Return);
+    EXPECT_EQ(Form1->memo1()->selStart(), 0);
+    EXPECT_EQ(Form1->memo1()->selLength(), 3);
+    QTest::keyClick(control<QLineEdit>(f, "editFind"), Qt::Key_Enter);
+    EXPECT_EQ(Form1->memo1()->selStart(), 8);
     EXPECT_TRUE(f->isVisible());
-    QTest::keyClick(f->editFind, Qt::Key_Escape);
+    QTest::keyClick(control<QLineEdit>(f, "editFind"), Qt::Key_Escape);
     EXPECT_FALSE(f->isVisible());
 
     vb::ReplaceDialog* r = openReplace();
-    Form1->Memo1->setSelStart(0);
-    typeText(r->editFind, QStringLiteral("two"));
-    QTest::keyClick(r->editFind, Qt::Key_Return);
-    EXPECT_EQ(selected(Form1->Memo1), QStringLiteral("two"));
-    EXPECT_EQ(Form1->Memo1->text(), QStringLiteral("one two one")); // Enter only finds
-    QTest::keyClick(r->editFind, Qt::Key_Escape);
+    Form1->memo1()->setSelStart(0);
+    typeText(control<QLineEdit>(r, "editFind"), QStringLiteral("two"));
+    QTest::keyClick(control<QLineEdit>(r, "editFind"), Qt::Key_Return);
+    EXPECT_EQ(selected(Form1->memo1()), QStringLiteral("two"));
+    EXPECT_EQ(Form1->memo1()->text(), QStringLiteral("one two one")); // Enter only finds
+    QTest::keyClick(control<QLineEdit>(r, "editFind"), Qt::Key_Escape);
     EXPECT_FALSE(r->isVisible());
     EXPECT_TRUE(failures.isEmpty());
 }
@@ -180,15 +187,15 @@ TEST_F(SearchWindows, FirstPlacedAtAThirdOfTheScreenThenWhereClosed)
     EXPECT_EQ(frame.top(), screen.top() + (screen.height() - frame.height()) / 3);
     f->move(frame.topLeft() + QPoint(37, 23));
     const QPoint closedAt = f->pos();
-    f->buttonCancel->click();
+    control<QPushButton>(f, "buttonCancel")->click();
     EXPECT_FALSE(f->isVisible());
     openFind();
     EXPECT_EQ(f->pos(), closedAt);
     // Opening an open dialog only brings it to the front, with what the user typed.
-    typeText(f->editFind, QStringLiteral("typed"));
+    typeText(control<QLineEdit>(f, "editFind"), QStringLiteral("typed"));
     activate(Form1);
     openFind();
-    EXPECT_EQ(f->editFind->text(), QStringLiteral("typed"));
+    EXPECT_EQ(control<QLineEdit>(f, "editFind")->text(), QStringLiteral("typed"));
     EXPECT_EQ(f->pos(), closedAt);
 }
 
@@ -197,12 +204,12 @@ TEST_F(SearchWindows, FirstPlacedAtAThirdOfTheScreenThenWhereClosed)
 TEST_F(SearchWindows, OpeningTheDialogsLeavesTheMainWindowsControlsInsideItsWindow)
 {
     openFind();
-    Form1->N24->trigger();
+    control<QAction>(Form1, "N24")->trigger();
     ASSERT_TRUE(Form1->ReplaceDialog1()->isVisible());
     for (QWidget* w : Form1->findChildren<QWidget*>()) {
         if (!w->isWindow()) {
-            EXPECT_FALSE(w->testAttribute(Qt::WA_NativeWindow)) << w->metaObject()->className() << " "
-                                                                << w->objectName().toStdString();
+            EXPECT_FALSE(w->testAttribute(Qt::WA_NativeWindow))
+                << w->metaObject()->className() << " " << w->objectName().toStdString();
         }
     }
 }
@@ -210,33 +217,33 @@ TEST_F(SearchWindows, OpeningTheDialogsLeavesTheMainWindowsControlsInsideItsWind
 TEST_F(SearchWindows, WhileADialogIsOpenThePanesTakeTypingAndItsSearchesLeaveTheFocusThere)
 {
     vb::FindDialog* f = openFind();
-    typeText(f->editFind, QStringLiteral("кот"));
-    typeIntoPane(Form1->Memo1, QStringLiteral("кот и кот"));
-    EXPECT_EQ(Form1->Memo1->text(), QStringLiteral("кот и кот"));
+    typeText(control<QLineEdit>(f, "editFind"), QStringLiteral("кот"));
+    typeIntoPane(Form1->memo1(), QStringLiteral("кот и кот"));
+    EXPECT_EQ(Form1->memo1()->text(), QStringLiteral("кот и кот"));
     EXPECT_TRUE(f->isVisible());
     // Back to the dialog: its search selects in the pane, whose caret was at its end.
-    Form1->Memo1->setSelStart(0);
+    Form1->memo1()->setSelStart(0);
     activate(f);
-    QTest::mouseClick(f->buttonFindNext, Qt::LeftButton);
-    EXPECT_EQ(Form1->Memo1->selStart(), 0);
-    EXPECT_EQ(Form1->Memo1->selLength(), 3);
-    EXPECT_EQ(Form1->focusWidget(), Form1->Memo1);
+    QTest::mouseClick(control<QPushButton>(f, "buttonFindNext"), Qt::LeftButton);
+    EXPECT_EQ(Form1->memo1()->selStart(), 0);
+    EXPECT_EQ(Form1->memo1()->selLength(), 3);
+    EXPECT_EQ(Form1->focusWidget(), Form1->memo1());
     EXPECT_TRUE(f->isActiveWindow());
     // The user types in the other pane; the dialog stays open, and "Найти далее" goes on.
-    typeIntoPane(Form1->Memo2, QStringLiteral("x"));
-    EXPECT_EQ(Form1->Memo2->text(), QStringLiteral("x"));
+    typeIntoPane(Form1->memo2(), QStringLiteral("x"));
+    EXPECT_EQ(Form1->memo2()->text(), QStringLiteral("x"));
     EXPECT_TRUE(f->isVisible());
-    Form1->Memo1->setFocus();
-    Form1->N23->trigger();
-    EXPECT_EQ(Form1->Memo1->selStart(), 6);
-    EXPECT_EQ(Form1->focusWidget(), Form1->Memo1);
+    Form1->memo1()->setFocus();
+    control<QAction>(Form1, "N23")->trigger();
+    EXPECT_EQ(Form1->memo1()->selStart(), 6);
+    EXPECT_EQ(Form1->focusWidget(), Form1->memo1());
     // "Найти далее" with the focus in the right pane still searches the left pane first.
-    Form1->Memo2->setFocus();
-    Form1->Memo1->setSelStart(0);
-    Form1->N23->trigger();
-    EXPECT_EQ(Form1->Memo1->selStart(), 0);
-    EXPECT_EQ(Form1->Memo1->selLength(), 3);
-    EXPECT_EQ(Form1->focusWidget(), Form1->Memo2);
+    Form1->memo2()->setFocus();
+    Form1->memo1()->setSelStart(0);
+    control<QAction>(Form1, "N23")->trigger();
+    EXPECT_EQ(Form1->memo1()->selStart(), 0);
+    EXPECT_EQ(Form1->memo1()->selLength(), 3);
+    EXPECT_EQ(Form1->focusWidget(), Form1->memo2());
 }
 
 TEST_F(SearchWindows, AFoundOccurrenceIsScrolledIntoView)
@@ -246,11 +253,11 @@ TEST_F(SearchWindows, AFoundOccurrenceIsScrolledIntoView)
         text += QStringLiteral("строка %1\n").arg(i);
     setPanes(text + QStringLiteral("цель"), QString());
     vb::FindDialog* f = openFind();
-    typeText(f->editFind, QStringLiteral("ЦЕЛЬ"));
-    QTest::mouseClick(f->buttonFindNext, Qt::LeftButton);
-    EXPECT_EQ(selected(Form1->Memo1), QStringLiteral("цель"));
-    EXPECT_GT(Form1->Memo1->verticalScrollBar()->value(), 0);
-    EXPECT_TRUE(Form1->Memo1->viewport()->rect().contains(Form1->Memo1->cursorRect().center()));
+    typeText(control<QLineEdit>(f, "editFind"), QStringLiteral("ЦЕЛЬ"));
+    QTest::mouseClick(control<QPushButton>(f, "buttonFindNext"), Qt::LeftButton);
+    EXPECT_EQ(selected(Form1->memo1()), QStringLiteral("цель"));
+    EXPECT_GT(Form1->memo1()->verticalScrollBar()->value(), 0);
+    EXPECT_TRUE(Form1->memo1()->viewport()->rect().contains(Form1->memo1()->cursorRect().center()));
 }
 
 // Each box and button of the dialogs reaches the search, set with the mouse as a user would.
@@ -276,20 +283,21 @@ TEST_F(SearchWindows, TheDialogsBoxesAndDirectionReachTheSearch)
         {"upwards from the end the last one is found", "foo foo", 7, false, false, true, 4},
     };
     vb::FindDialog* f = openFind();
-    typeText(f->editFind, QStringLiteral("foo"));
+    typeText(control<QLineEdit>(f, "editFind"), QStringLiteral("foo"));
     for (const auto& c : finds) {
         SCOPED_TRACE(c.sentence);
         setPanes(c.text, QString());
-        Form1->Memo1->setSelStart(c.caret);
-        Form1->Memo2->setSelStart(0);
-        setBox(f->checkWholeWord, c.wholeWord);
-        setBox(f->checkMatchCase, c.matchCase);
-        QTest::mouseClick(c.up ? f->radioUp : f->radioDown, Qt::LeftButton, {}, QPoint(4, 10));
-        QTest::mouseClick(f->buttonFindNext, Qt::LeftButton);
-        EXPECT_EQ(Form1->Memo1->selStart(), c.foundAt < 0 ? c.caret : c.foundAt);
-        EXPECT_EQ(selected(Form1->Memo1), c.foundAt < 0 ? QString() : c.text.mid(c.foundAt, 3));
+        Form1->memo1()->setSelStart(c.caret);
+        Form1->memo2()->setSelStart(0);
+        setBox(control<QCheckBox>(f, "checkWholeWord"), c.wholeWord);
+        setBox(control<QCheckBox>(f, "checkMatchCase"), c.matchCase);
+        QTest::mouseClick(c.up ? control<QRadioButton>(f, "radioUp") : control<QRadioButton>(f, "radioDown"),
+                          Qt::LeftButton, {}, QPoint(4, 10));
+        QTest::mouseClick(control<QPushButton>(f, "buttonFindNext"), Qt::LeftButton);
+        EXPECT_EQ(Form1->memo1()->selStart(), c.foundAt < 0 ? c.caret : c.foundAt);
+        EXPECT_EQ(selected(Form1->memo1()), c.foundAt < 0 ? QString() : c.text.mid(c.foundAt, 3));
     }
-    f->buttonCancel->click();
+    control<QPushButton>(f, "buttonCancel")->click();
 
     const struct {
         const char* sentence;
@@ -302,15 +310,15 @@ TEST_F(SearchWindows, TheDialogsBoxesAndDirectionReachTheSearch)
         {"with whole word only whole words", "Foo foo foobar", true, false, "x x foobar"},
     };
     vb::ReplaceDialog* r = openReplace();
-    typeText(r->editFind, QStringLiteral("foo"));
-    typeText(r->editReplace, QStringLiteral("x"));
+    typeText(control<QLineEdit>(r, "editFind"), QStringLiteral("foo"));
+    typeText(control<QLineEdit>(r, "editReplace"), QStringLiteral("x"));
     for (const auto& c : replaces) {
         SCOPED_TRACE(c.sentence);
         setPanes(c.text, QString());
-        setBox(r->checkWholeWord, c.wholeWord);
-        setBox(r->checkMatchCase, c.matchCase);
-        QTest::mouseClick(r->buttonReplaceAll, Qt::LeftButton);
-        EXPECT_EQ(Form1->Memo1->text(), c.replaced);
+        setBox(control<QCheckBox>(r, "checkWholeWord"), c.wholeWord);
+        setBox(control<QCheckBox>(r, "checkMatchCase"), c.matchCase);
+        QTest::mouseClick(control<QPushButton>(r, "buttonReplaceAll"), Qt::LeftButton);
+        EXPECT_EQ(Form1->memo1()->text(), c.replaced);
     }
     EXPECT_TRUE(failures.isEmpty());
 }
@@ -320,58 +328,58 @@ TEST_F(SearchWindows, ReplaceAllUsesTheReplaceDialogsChoicesAndCannotBeUndone)
     setPanes(QStringLiteral("Foo foo FOO"), QStringLiteral("foo"));
     // The find dialog's last search went up, with match case.
     vb::FindDialog* f = openFind();
-    typeText(f->editFind, QStringLiteral("FOO"));
-    f->radioUp->setChecked(true);
-    f->checkMatchCase->setChecked(true);
-    QTest::mouseClick(f->buttonFindNext, Qt::LeftButton);
-    f->buttonCancel->click();
-    Form1->Memo1->setSelStart(0);
-    Form1->Memo2->setSelStart(0);
+    typeText(control<QLineEdit>(f, "editFind"), QStringLiteral("FOO"));
+    control<QRadioButton>(f, "radioUp")->setChecked(true);
+    control<QCheckBox>(f, "checkMatchCase")->setChecked(true);
+    QTest::mouseClick(control<QPushButton>(f, "buttonFindNext"), Qt::LeftButton);
+    control<QPushButton>(f, "buttonCancel")->click();
+    Form1->memo1()->setSelStart(0);
+    Form1->memo2()->setSelStart(0);
 
     vb::ReplaceDialog* r = openReplace();
-    typeText(r->editFind, QStringLiteral("foo"));
-    typeText(r->editReplace, QStringLiteral("бар"));
-    QTest::mouseClick(r->buttonReplaceAll, Qt::LeftButton);
-    EXPECT_EQ(Form1->Memo1->text(), QStringLiteral("бар бар бар"));
-    EXPECT_EQ(Form1->Memo2->text(), QStringLiteral("бар"));
+    typeText(control<QLineEdit>(r, "editFind"), QStringLiteral("foo"));
+    typeText(control<QLineEdit>(r, "editReplace"), QStringLiteral("бар"));
+    QTest::mouseClick(control<QPushButton>(r, "buttonReplaceAll"), Qt::LeftButton);
+    EXPECT_EQ(Form1->memo1()->text(), QStringLiteral("бар бар бар"));
+    EXPECT_EQ(Form1->memo2()->text(), QStringLiteral("бар"));
     EXPECT_TRUE(failures.isEmpty());
 
     // The find dialog now shows the replace dialog's text and choices, direction down.
-    r->buttonCancel->click();
+    control<QPushButton>(r, "buttonCancel")->click();
     openFind();
-    EXPECT_EQ(f->editFind->text(), QStringLiteral("foo"));
-    EXPECT_TRUE(f->radioDown->isChecked());
-    EXPECT_FALSE(f->checkMatchCase->isChecked());
+    EXPECT_EQ(control<QLineEdit>(f, "editFind")->text(), QStringLiteral("foo"));
+    EXPECT_TRUE(control<QRadioButton>(f, "radioDown")->isChecked());
+    EXPECT_FALSE(control<QCheckBox>(f, "checkMatchCase")->isChecked());
 
     // "Отменить" in the pane does not bring the replaced text back.
     activate(Form1);
-    Form1->Memo1->setFocus();
-    Form1->N21->trigger();
-    EXPECT_EQ(Form1->Memo1->text(), QStringLiteral("бар бар бар"));
+    Form1->memo1()->setFocus();
+    control<QAction>(Form1, "N21")->trigger();
+    EXPECT_EQ(Form1->memo1()->text(), QStringLiteral("бар бар бар"));
 }
 
 TEST_F(SearchWindows, ASingleReplacementServesTheLeftPaneOnly)
 {
     setPanes(QStringLiteral("one two one"), QStringLiteral("one"));
     vb::ReplaceDialog* r = openReplace();
-    typeText(r->editFind, QStringLiteral("one"));
-    typeText(r->editReplace, QStringLiteral("1"));
+    typeText(control<QLineEdit>(r, "editFind"), QStringLiteral("one"));
+    typeText(control<QLineEdit>(r, "editReplace"), QStringLiteral("1"));
     const char* const left[] = {"1 two one", "1 two 1", "1 two 1"};
     for (const char* expected : left) {
-        QTest::mouseClick(r->buttonReplace, Qt::LeftButton);
-        EXPECT_EQ(Form1->Memo1->text(), QString::fromUtf8(expected));
-        EXPECT_EQ(Form1->Memo2->text(), QStringLiteral("one"));
+        QTest::mouseClick(control<QPushButton>(r, "buttonReplace"), Qt::LeftButton);
+        EXPECT_EQ(Form1->memo1()->text(), QString::fromUtf8(expected));
+        EXPECT_EQ(Form1->memo2()->text(), QStringLiteral("one"));
     }
-    EXPECT_EQ(selected(Form1->Memo2), QStringLiteral("one"));
+    EXPECT_EQ(selected(Form1->memo2()), QStringLiteral("one"));
     // The replace dialog's find button, then "Найти далее", go on with its text.
-    Form1->Memo1->setSelStart(0);
-    QTest::mouseClick(r->buttonFindNext, Qt::LeftButton);
-    EXPECT_EQ(Form1->Memo1->selStart(), 0);
-    EXPECT_EQ(Form1->Memo1->selLength(), 0); // no "one" left in the left pane
-    Form1->Memo1->setWholeText(QStringLiteral("one one"));
-    Form1->N23->trigger();
-    Form1->N23->trigger();
-    EXPECT_EQ(Form1->Memo1->selStart(), 4);
+    Form1->memo1()->setSelStart(0);
+    QTest::mouseClick(control<QPushButton>(r, "buttonFindNext"), Qt::LeftButton);
+    EXPECT_EQ(Form1->memo1()->selStart(), 0);
+    EXPECT_EQ(Form1->memo1()->selLength(), 0); // no "one" left in the left pane
+    Form1->memo1()->setWholeText(QStringLiteral("one one"));
+    control<QAction>(Form1, "N23")->trigger();
+    control<QAction>(Form1, "N23")->trigger();
+    EXPECT_EQ(Form1->memo1()->selStart(), 4);
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "spelling/replaceall.h"
 
 #include "common/fakepane.h"
@@ -16,23 +17,22 @@ struct ReplaceCase {
 const ReplaceCase kReplace[] = {
     {"every occurrence is replaced", QStringLiteral("превет и превет"), QStringLiteral("превет"),
      QStringLiteral("привет"), QStringLiteral("привет и привет")},
-    {"matching ignores case, the replacement goes in as it stands",
-     QStringLiteral("превет Превет ПРЕВЕТ пРеВеТ"), QStringLiteral("превет"), QStringLiteral("привет"),
-     QStringLiteral("привет привет привет привет")},
+    {"matching ignores case, the replacement goes in as it stands", QStringLiteral("превет Превет ПРЕВЕТ пРеВеТ"),
+     QStringLiteral("превет"), QStringLiteral("привет"), QStringLiteral("привет привет привет привет")},
     {"the search text's own case does not matter", QStringLiteral("Wrold wrold"), QStringLiteral("WROLD"),
      QStringLiteral("World"), QStringLiteral("World World")},
-    {"occurrences inside longer words are replaced as well", QStringLiteral("кот котёнок скот"),
-     QStringLiteral("кот"), QStringLiteral("пёс"), QStringLiteral("пёс пёсёнок спёс")},
+    {"occurrences inside longer words are replaced as well", QStringLiteral("кот котёнок скот"), QStringLiteral("кот"),
+     QStringLiteral("пёс"), QStringLiteral("пёс пёсёнок спёс")},
     {"an empty replacement deletes every occurrence", QStringLiteral("а бэ а"), QStringLiteral("а"), QString(),
      QStringLiteral(" бэ ")},
     {"an empty search text finds nothing", QStringLiteral("текст"), QString(), QStringLiteral("x"),
      QStringLiteral("текст")},
-    {"the scan goes on after each occurrence, so they do not overlap", QStringLiteral("ааааа"),
-     QStringLiteral("аа"), QStringLiteral("б"), QStringLiteral("бба")},
-    {"the replacement is never searched again", QStringLiteral("ab ab"), QStringLiteral("ab"),
-     QStringLiteral("abab"), QStringLiteral("abab abab")},
-    {"ё and Ё are one letter in two cases", QStringLiteral("Ёлка ёлка"), QStringLiteral("ёлка"),
-     QStringLiteral("ель"), QStringLiteral("ель ель")},
+    {"the scan goes on after each occurrence, so they do not overlap", QStringLiteral("ааааа"), QStringLiteral("аа"),
+     QStringLiteral("б"), QStringLiteral("бба")},
+    {"the replacement is never searched again", QStringLiteral("ab ab"), QStringLiteral("ab"), QStringLiteral("abab"),
+     QStringLiteral("abab abab")},
+    {"ё and Ё are one letter in two cases", QStringLiteral("Ёлка ёлка"), QStringLiteral("ёлка"), QStringLiteral("ель"),
+     QStringLiteral("ель ель")},
     {"characters outside the occurrences keep their case", QStringLiteral("Мир, МИР!"), QStringLiteral("мир"),
      QStringLiteral("свет"), QStringLiteral("свет, свет!")},
     {"a letter whose capital is longer than itself matches only itself", QStringLiteral("straße STRASSE"),
@@ -58,7 +58,7 @@ TEST(ReplaceIgnoringCase, ReplacingAgainFindsNothingUnlessTheReplacementHoldsThe
 
 TEST(UpperCaseKeepingLength, MapsEachCharacterAndKeepsEveryOffset)
 {
-    const QString text = QStringLiteral("привет, ёж! straße \U00010428x");   // a Deseret small letter
+    const QString text = QStringLiteral("привет, ёж! straße \U00010428x"); // a Deseret small letter
     const QString upper = vb::spell::upperCaseKeepingLength(text);
     EXPECT_EQ(upper, QStringLiteral("ПРИВЕТ, ЁЖ! STRAßE \U00010400X"));
     EXPECT_EQ(upper.size(), text.size());
@@ -75,8 +75,8 @@ const MapCase kMap[] = {
      QStringLiteral("котик"), 2, 2},
     {"an offset after an occurrence moves by the change in length", QStringLiteral("кот аб"), QStringLiteral("кот"),
      QStringLiteral("котик"), 3, 5},
-    {"each occurrence before it counts", QStringLiteral("кот кот аб"), QStringLiteral("кот"), QStringLiteral("к"),
-     7, 3},
+    {"each occurrence before it counts", QStringLiteral("кот кот аб"), QStringLiteral("кот"), QStringLiteral("к"), 7,
+     3},
     {"a shorter replacement moves it back", QStringLiteral("превет мир"), QStringLiteral("превет"),
      QStringLiteral("при"), 6, 3},
     {"an offset inside an occurrence goes to the end of its replacement", QStringLiteral("абвгд"),

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "spelling/speller.h"
 
 #include "base/failure.h"
@@ -29,7 +30,7 @@ protected:
 struct ErrorsCase {
     const char* sentence;
     QString text;
-    QString errors;   // the errors' texts, joined by '|'
+    QString errors; // the errors' texts, joined by '|'
 };
 
 const ErrorsCase kErrors[] = {
@@ -114,15 +115,17 @@ TEST_F(TinySpeller, GivesTheStemsOfAWord)
 
 struct MissingCase {
     const char* sentence;
-    QStringList removed;   // files removed from the folder
-    QString failure;       // with %1 for the folder
+    QStringList removed; // files removed from the folder
+    QString failure;     // with %1 for the folder
 };
 
 const MissingCase kMissing[] = {
-    {"an empty folder names all four files and both packages", {"ru_RU.aff", "ru_RU.dic", "en_US.aff", "en_US.dic"},
+    {"an empty folder names all four files and both packages",
+     {"ru_RU.aff", "ru_RU.dic", "en_US.aff", "en_US.dic"},
      QStringLiteral("No spelling dictionary could be loaded: %1/ru_RU.aff and %1/ru_RU.dic are missing (Debian "
                     "package hunspell-ru); %1/en_US.aff and %1/en_US.dic are missing (Debian package hunspell-en-us)")},
-    {"one missing file of each dictionary is named alone", {"ru_RU.dic", "en_US.aff"},
+    {"one missing file of each dictionary is named alone",
+     {"ru_RU.dic", "en_US.aff"},
      QStringLiteral("No spelling dictionary could be loaded: %1/ru_RU.dic is missing (Debian package hunspell-ru); "
                     "%1/en_US.aff is missing (Debian package hunspell-en-us)")},
 };

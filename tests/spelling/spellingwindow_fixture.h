@@ -1,5 +1,7 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "common/controls.h"
 #include "common/windowset_fixture.h"
 #include "spelling/speller.h"
 #include "spelling/tform7.h"
@@ -8,6 +10,8 @@
 #include "tinydictionary.h"
 
 #include <QLineEdit>
+
+using vb::test::control;
 
 // The window set with the spelling window shown, the spelling check on the tiny dictionaries
 // and a tiny Russian thesaurus.
@@ -34,15 +38,15 @@ protected:
     // Names a pane by typing into the combo box with its whole text selected.
     void typeTarget(const QString& letters)
     {
-        Form7->ComboBox10->setFocus();
-        Form7->ComboBox10->lineEdit()->selectAll();
-        typeText(Form7->ComboBox10, letters);
+        control<vb::CompletingComboBox>(Form7, "ComboBox10")->setFocus();
+        control<vb::CompletingComboBox>(Form7, "ComboBox10")->lineEdit()->selectAll();
+        typeText(control<vb::CompletingComboBox>(Form7, "ComboBox10"), letters);
     }
     // The right pane named and copied in, the memo's text then set to `text`.
     void checkInMemo(const QString& text)
     {
         typeTarget(QStringLiteral("П"));
-        Form7->Memo->setWholeText(text);
+        Form7->memo()->setWholeText(text);
     }
 
     QTemporaryDir spelling_;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "spelling/spellingwords.h"
 
 #include <gtest/gtest.h>
@@ -27,21 +28,27 @@ const WordsCase kWords[] = {
     {"punctuation around a word is left out", QStringLiteral("«Привет»,"), {QStringLiteral("Привет")}},
     {"a hyphen splits words", QStringLiteral("сине-зелёный"), {QStringLiteral("сине"), QStringLiteral("зелёный")}},
     {"an apostrophe inside a word keeps it whole", QStringLiteral("don't!"), {QStringLiteral("don't")}},
-    {"numbers are no words to check", QStringLiteral("в 2023 году 3,5 раза"),
+    {"numbers are no words to check",
+     QStringLiteral("в 2023 году 3,5 раза"),
      {QStringLiteral("в"), QStringLiteral("году"), QStringLiteral("раза")}},
     {"a word holding a digit is a number", QStringLiteral("mp3 и 5-й"), {QStringLiteral("и"), QStringLiteral("й")}},
     {"an e-mail address is no word", QStringLiteral("пишите: ivan.petrov@mail.ru!"), {QStringLiteral("пишите")}},
-    {"a web address with a scheme is no word", QStringLiteral("(см. https://example.org/path?q=слово)"),
+    {"a web address with a scheme is no word",
+     QStringLiteral("(см. https://example.org/path?q=слово)"),
      {QStringLiteral("см")}},
     {"a www address is no word", QStringLiteral("www.example.info/страница,"), {}},
-    {"a host under a common domain is no word", QStringLiteral("на vk.com и сайт.рф"),
+    {"a host under a common domain is no word",
+     QStringLiteral("на vk.com и сайт.рф"),
      {QStringLiteral("на"), QStringLiteral("и")}},
-    {"two words joined by a full stop under no common domain are two words", QStringLiteral("конец.начало"),
+    {"two words joined by a full stop under no common domain are two words",
+     QStringLiteral("конец.начало"),
      {QStringLiteral("конец"), QStringLiteral("начало")}},
-    {"a combining accent stays in its word", QStringLiteral("молоко\u0301 есть"),
+    {"a combining accent stays in its word",
+     QStringLiteral("молоко\u0301 есть"),
      {QStringLiteral("молоко\u0301"), QStringLiteral("есть")}},
     {"a text without letters has no word", QStringLiteral("— … !"), {}},
-    {"words of several lines are all found", QStringLiteral("один\nдва\tтри"),
+    {"words of several lines are all found",
+     QStringLiteral("один\nдва\tтри"),
      {QStringLiteral("один"), QStringLiteral("два"), QStringLiteral("три")}},
 };
 

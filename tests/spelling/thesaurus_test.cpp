@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "spelling/thesauruslookup.h"
 
 #include "common/failuretext.h"
@@ -10,7 +11,7 @@ using vb::spell::Thesaurus;
 
 struct WordAtCase {
     const char* sentence;
-    QString text;   // '|' marks the caret, '[' and ']' the selection
+    QString text; // '|' marks the caret, '[' and ']' the selection
     QString word;
 };
 
@@ -61,8 +62,8 @@ protected:
         ASSERT_TRUE(dir_.isValid());
         tiny::writeThesaurus(dir_.path(), QStringLiteral("th_ru_RU_v2"),
                              {{QStringLiteral("дом"),
-                               {QStringLiteral("(синоним)|здание|изба|Дом|здание"),
-                                QStringLiteral("(антоним)|улица"), QStringLiteral("(сходный термин)|домой")}},
+                               {QStringLiteral("(синоним)|здание|изба|Дом|здание"), QStringLiteral("(антоним)|улица"),
+                                QStringLiteral("(сходный термин)|домой")}},
                               {QStringLiteral("америка"), {QStringLiteral("(синоним)|США|Штаты")}},
                               {QStringLiteral("кот"), {QStringLiteral("(синоним)|котяра")}}});
     }
@@ -74,7 +75,8 @@ TEST_F(TinyThesaurus, GivesTheSynonymsOfAWordWithoutAntonymsRepeatsOrTheWordItse
     Thesaurus thesaurus(dir_.path());
     EXPECT_EQ(thesaurus.synonyms(QStringLiteral("дом")),
               (QStringList{QStringLiteral("здание"), QStringLiteral("изба"), QStringLiteral("домой")}));
-    EXPECT_EQ(thesaurus.synonyms(QStringLiteral("Америка")), (QStringList{QStringLiteral("США"), QStringLiteral("Штаты")}));
+    EXPECT_EQ(thesaurus.synonyms(QStringLiteral("Америка")),
+              (QStringList{QStringLiteral("США"), QStringLiteral("Штаты")}));
     EXPECT_EQ(thesaurus.synonyms(QStringLiteral("КОТ")), QStringList{QStringLiteral("котяра")});
     EXPECT_EQ(thesaurus.synonyms(QStringLiteral("стол")), QStringList());
     // No letters of a script with a thesaurus: nothing to look up, and nothing is missing.
@@ -115,7 +117,8 @@ TEST_F(TinyThesaurus, ReadsAThesaurusInTheEncodingItsIndexDeclares)
     QTemporaryDir koi;
     QStringEncoder toKoi("KOI8-R");
     const QByteArray word = toKoi.encode(QStringLiteral("кот"));
-    const QByteArray dat = "KOI8-R\n" + word + "|1\n" + QByteArray(toKoi.encode(QStringLiteral("(синоним)|котяра|котик"))) + "\n";
+    const QByteArray dat =
+        "KOI8-R\n" + word + "|1\n" + QByteArray(toKoi.encode(QStringLiteral("(синоним)|котяра|котик"))) + "\n";
     QFile d(koi.filePath(QStringLiteral("th_ru_RU_v2.dat")));
     ASSERT_TRUE(d.open(QIODevice::WriteOnly));
     d.write(dat);
@@ -125,7 +128,8 @@ TEST_F(TinyThesaurus, ReadsAThesaurusInTheEncodingItsIndexDeclares)
     i.write("KOI8-R\n1\n" + word + "|7\n");
     i.close();
     Thesaurus thesaurus(koi.path());
-    EXPECT_EQ(thesaurus.synonyms(QStringLiteral("Кот")), (QStringList{QStringLiteral("котяра"), QStringLiteral("котик")}));
+    EXPECT_EQ(thesaurus.synonyms(QStringLiteral("Кот")),
+              (QStringList{QStringLiteral("котяра"), QStringLiteral("котик")}));
 }
 
 // The installed Russian thesaurus (Debian's mythes-ru).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "Тезаурус" in the form of the word, through the morphology module as the program loads it.
 #include "spelling/thesauruslookup.h"
 
@@ -44,13 +45,16 @@ TEST_F(ThesaurusInForm, GivesEachSynonymInTheFormOfTheWord)
     const InFormCase cases[] = {
         {"a noun's synonyms take its case and number; those that have no such form (a phrase, "
          "an adverb) come as the thesaurus has them",
-         "домами", {"зданиями", "избами", "жилое помещение", "домой"}},
+         "домами",
+         {"зданиями", "избами", "жилое помещение", "домой"}},
         {"an adjective's take its case, number and gender", "красивого", {"прекрасного", "пригожего"}},
-        {"a word of several forms gets its synonyms in each, in the order of its readings", "времени",
+        {"a word of several forms gets its synonyms in each, in the order of its readings",
+         "времени",
          {"поре", "поры"}},
         {"a word in its dictionary form gets the synonyms as the thesaurus has them, though it is "
          "also another form (\"дом\": nominative, accusative)",
-         "дом", {"здание", "изба", "жилое помещение", "домой"}},
+         "дом",
+         {"здание", "изба", "жилое помещение", "домой"}},
         {"a word written without the dots of its \"ё\" finds its dictionary form", "актера", {"артиста"}},
         {"so does an adjective", "красивый", {"прекрасный", "пригожий"}},
     };

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <QByteArray>
@@ -13,12 +14,11 @@
 // the installed word lists.
 namespace tiny {
 
-inline const QStringList kRussianWords{
-    QStringLiteral("привет"), QStringLiteral("мир"), QStringLiteral("дом"), QStringLiteral("кот"),
-    QStringLiteral("слово"), QStringLiteral("как"), QStringLiteral("дела"), QStringLiteral("и")};
-inline const QStringList kEnglishWords{
-    QStringLiteral("hello"), QStringLiteral("world"), QStringLiteral("house"), QStringLiteral("cat"),
-    QStringLiteral("don't")};
+inline const QStringList kRussianWords{QStringLiteral("привет"), QStringLiteral("мир"),   QStringLiteral("дом"),
+                                       QStringLiteral("кот"),    QStringLiteral("слово"), QStringLiteral("как"),
+                                       QStringLiteral("дела"),   QStringLiteral("и")};
+inline const QStringList kEnglishWords{QStringLiteral("hello"), QStringLiteral("world"), QStringLiteral("house"),
+                                       QStringLiteral("cat"), QStringLiteral("don't")};
 
 // Writes `name`.aff and `name`.dic declaring `encoding`, the words in that encoding.
 inline void writeDictionary(const QString& folder, const QString& name, const QStringList& words,

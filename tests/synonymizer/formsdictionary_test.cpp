@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The dictionary with word forms, built on a small thesaurus with Debian's Russian generator.
 #include "synonymizer/formsdictionary.h"
 
@@ -18,11 +19,13 @@ using namespace vb::syn;
 
 // The small thesaurus: each entry's word and synonyms.
 const std::vector<ThesaurusEntry> kThesaurus{
-    {QStringLiteral("дом"), {QStringLiteral("здание"), QStringLiteral("строение"), QStringLiteral("жилое помещение"),
-                             QStringLiteral("домашний"), QStringLiteral("люди")}},
+    {QStringLiteral("дом"),
+     {QStringLiteral("здание"), QStringLiteral("строение"), QStringLiteral("жилое помещение"),
+      QStringLiteral("домашний"), QStringLiteral("люди")}},
     {QStringLiteral("здание"), {QStringLiteral("дом"), QStringLiteral("строение")}},
-    {QStringLiteral("красивый"), {QStringLiteral("прекрасный"), QStringLiteral("пригожий"), QStringLiteral("хорошенький"),
-                                  QStringLiteral("миловидный"), QStringLiteral("симпатичный")}},
+    {QStringLiteral("красивый"),
+     {QStringLiteral("прекрасный"), QStringLiteral("пригожий"), QStringLiteral("хорошенький"),
+      QStringLiteral("миловидный"), QStringLiteral("симпатичный")}},
     {QStringLiteral("бежать"), {QStringLiteral("мчаться"), QStringLiteral("нестись"), QStringLiteral("побежать")}},
     {QStringLiteral("построить"), {QStringLiteral("возвести"), QStringLiteral("соорудить")}},
     {QStringLiteral("стать"), {QStringLiteral("сделаться")}},
@@ -91,10 +94,10 @@ TEST_F(FormsDictionary, HasALineForEachFormWithTheSameFormOfTheSynonyms)
         {"the dictionary-form line keeps a phrase and leaves out another part of speech (an adjective "
          "for a noun) and another word's form (\"люди\" of \"человек\")",
          "дом", " дом | здание | строение | жилое помещение "},
-        {"a noun's form takes the synonyms' same case and number, and leaves the phrase out",
-         "домами", " домами | зданиями | строениями "},
-        {"a form of several readings takes a synonym whose form is the same in all of them",
-         "дома", " дома | здания | строения "},
+        {"a noun's form takes the synonyms' same case and number, and leaves the phrase out", "домами",
+         " домами | зданиями | строениями "},
+        {"a form of several readings takes a synonym whose form is the same in all of them", "дома",
+         " дома | здания | строения "},
         {"an adjective's form takes the synonyms' same case, number and gender: the first three that have it",
          "красивого", " красивого | прекрасного | пригожего | хорошенького "},
         {"a synonym whose form reads as more than the word's (\"пригожее\" is also a comparative) leaves its "
@@ -103,9 +106,10 @@ TEST_F(FormsDictionary, HasALineForEachFormWithTheSameFormOfTheSynonyms)
         {"a verb's form takes the same tense, number and gender, without the verb of the other aspect, "
          "and spelled with \"е\" as the thesaurus spells the synonym",
          "бежал", " бежал | мчался | несся "},
-        {"the dictionary-form line keeps the verb of the other aspect", "бежать", " бежать | мчаться | нестись | побежать "},
-        {"a line starts capitalised too, with its synonyms capitalised alike",
-         "Красивого", " Красивого | Прекрасного | Пригожего | Хорошенького "},
+        {"the dictionary-form line keeps the verb of the other aspect", "бежать",
+         " бежать | мчаться | нестись | побежать "},
+        {"a line starts capitalised too, with its synonyms capitalised alike", "Красивого",
+         " Красивого | Прекрасного | Пригожего | Хорошенького "},
         {"a form that is also another word's has no line (\"стали\": \"стать\", \"сталь\")", "стали", ""},
         {"a form whose readings would take different forms of the synonym has no line "
          "(\"времени\": \"поры\", \"поре\")",
@@ -124,7 +128,8 @@ TEST_F(FormsDictionary, LeavesOutWhatTheSpellingDictionaryDoesNotKnow)
     const QStringList lines = build([&](const QString& word) { return !unknown.contains(word); });
     EXPECT_EQ(lineOf(lines, QStringLiteral("домами")), QStringLiteral(" домами | зданиями "));
     // The next synonyms take the places of those left out.
-    EXPECT_EQ(lineOf(lines, QStringLiteral("красивого")), QStringLiteral(" красивого | пригожего | хорошенького | миловидного "));
+    EXPECT_EQ(lineOf(lines, QStringLiteral("красивого")),
+              QStringLiteral(" красивого | пригожего | хорошенького | миловидного "));
     // A line whose first word is unknown is left out, and its words do not start others.
     EXPECT_EQ(lineOf(lines, QStringLiteral("мчался")), QString());
     // The dictionary-form line is the thesaurus's and is not checked.
@@ -142,8 +147,8 @@ TEST_F(FormsDictionary, LeavesOutWhatARewriteHardlyNeeds)
         {"a present active participle has no line in an oblique case, where prose seldom uses it", "бегущим", ""},
         {"nor has a past active one", "бежавшем", ""},
         {"in the accusative it has one", "бежавшую", " бежавшую | мчавшуюся | несшуюся "},
-        {"a past passive participle has lines in every case, as an adjective has",
-         "построенном", " построенном | возведенном | сооруженном "},
+        {"a past passive participle has lines in every case, as an adjective has", "построенном",
+         " построенном | возведенном | сооруженном "},
         {"a noun in the instrumental does not open a sentence, so its line has no capitalised copy", "Домами", ""},
         {"nor has an adjective's dative", "Красивому", ""},
         {"nor a full participle's, which seldom opens one", "Бегущий", ""},
@@ -173,7 +178,8 @@ TEST_F(FormsDictionary, IsADictionaryInTheUsualFormat)
         ASSERT_GE(group.size(), 2);
         EXPECT_EQ(QSet<QString>(group.begin(), group.end()).size(), group.size()) << group.join(u'|').toStdString();
         for (const QString& word : group)
-            EXPECT_TRUE(word.size() > 2 && word.startsWith(u' ') && word.endsWith(u' ') && word.trimmed() == word.mid(1, word.size() - 2))
+            EXPECT_TRUE(word.size() > 2 && word.startsWith(u' ') && word.endsWith(u' ')
+                        && word.trimmed() == word.mid(1, word.size() - 2))
                 << word.toStdString();
         QStringList sorted = group;
         sorted.sort();

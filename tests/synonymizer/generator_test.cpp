@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "synonymizer/generator.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +12,7 @@ namespace {
 
 TEST(SynonymizerGenerator, FirstEightStatesFromZero)
 {
-    const std::array<std::uint32_t, 8> states{1u, 134775814u, 3698175007u, 870078620u,
+    const std::array<std::uint32_t, 8> states{1u,          134775814u,  3698175007u, 870078620u,
                                               1172187917u, 2884733762u, 1368768587u, 694906232u};
     Generator gen;
     for (const std::uint32_t expected : states) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "common/fakepane.h"
 
 #include "base/failure.h"
@@ -101,8 +102,7 @@ TEST_F(SynonymizerPass, WorkedExampleFilesAndResultPane)
     FakePane result;
     synonymizationPass(source, result, gen);
     EXPECT_EQ(readAll("data/PrayIn.txt"), QByteArray("a big house was built fast\r\nbig big fast"));
-    EXPECT_EQ(readAll("data/PrayOut.txt"),
-              QByteArray("a large house was built quick\r\nlarge big quick\r\n"));
+    EXPECT_EQ(readAll("data/PrayOut.txt"), QByteArray("a large house was built quick\r\nlarge big quick\r\n"));
     EXPECT_EQ(result.text(), "a large house was built quick\nlarge big quick\n");
     EXPECT_EQ(source.text(), "a big house was built fast\nbig big fast");
     EXPECT_EQ(gen.state(), 1828254910u);
@@ -146,13 +146,14 @@ TEST_P(SynonymizerDictionaryName, TheFileReadIsFoundWithoutRegardToCaseAndTheSam
     EXPECT_EQ(result.text(), QString(GetParam().read) + "\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Spellings, SynonymizerDictionaryName,
-    ::testing::Values(NameCase{{"Voc.txt"}, "Voc.txt"}, NameCase{{"voc.txt"}, "voc.txt"},
-                      NameCase{{"VOC.TXT"}, "VOC.TXT"}, NameCase{{"vOc.TxT"}, "vOc.TxT"},
-                      // Voc.txt itself goes first, then the names in the order of their codes.
-                      NameCase{{"voc.txt", "Voc.txt"}, "Voc.txt"}, NameCase{{"VOC.TXT", "Voc.txt", "voc.txt"}, "Voc.txt"},
-                      NameCase{{"voc.txt", "VOC.TXT"}, "VOC.TXT"}, NameCase{{"voc.txt", "vOc.TxT"}, "vOc.TxT"}));
+INSTANTIATE_TEST_SUITE_P(Spellings, SynonymizerDictionaryName,
+                         ::testing::Values(NameCase{{"Voc.txt"}, "Voc.txt"}, NameCase{{"voc.txt"}, "voc.txt"},
+                                           NameCase{{"VOC.TXT"}, "VOC.TXT"}, NameCase{{"vOc.TxT"}, "vOc.TxT"},
+                                           // Voc.txt itself goes first, then the names in the order of their codes.
+                                           NameCase{{"voc.txt", "Voc.txt"}, "Voc.txt"},
+                                           NameCase{{"VOC.TXT", "Voc.txt", "voc.txt"}, "Voc.txt"},
+                                           NameCase{{"voc.txt", "VOC.TXT"}, "VOC.TXT"},
+                                           NameCase{{"voc.txt", "vOc.TxT"}, "vOc.TxT"}));
 
 TEST_F(SynonymizerPass, WithoutADictionaryEachReaderGetsItsOwnSpellingOfTheName)
 {
@@ -219,7 +220,8 @@ TEST_F(SynonymizerPass, NoDataFolderFailsAtTheInputScratchFile)
 {
     ASSERT_TRUE(QDir("data").removeRecursively());
     const QString text = failureOf("big");
-    const QString expected = QString("Cannot create file \"%1\". ").arg(QFileInfo("data/PrayIn.txt").absoluteFilePath());
+    const QString expected =
+        QString("Cannot create file \"%1\". ").arg(QFileInfo("data/PrayIn.txt").absoluteFilePath());
     EXPECT_TRUE(text.startsWith(expected)) << text.toStdString();
     EXPECT_EQ(gen.state(), 0u);
 }
@@ -337,13 +339,25 @@ TEST(SynonymizerThreads, ManyChunksGiveTheOneThreadResult)
     Generator one(99);
     QByteArray expected;
     int calls = 0;
-    rewriteText(text, compiled, one, [&](QByteArrayView b) { expected.append(b); ++calls; }, 1, 1 << 20);
+    rewriteText(
+        text, compiled, one,
+        [&](QByteArrayView b) {
+            expected.append(b);
+            ++calls;
+        },
+        1, 1 << 20);
     EXPECT_EQ(calls, 1);
     for (const int threads : {2, 4}) {
         Generator many(99);
         QByteArray actual;
         calls = 0;
-        rewriteText(text, compiled, many, [&](QByteArrayView b) { actual.append(b); ++calls; }, threads, 100);
+        rewriteText(
+            text, compiled, many,
+            [&](QByteArrayView b) {
+                actual.append(b);
+                ++calls;
+            },
+            threads, 100);
         EXPECT_TRUE(actual == expected) << threads << " threads";
         EXPECT_EQ(many.state(), one.state());
         EXPECT_GT(calls, 100);
@@ -360,10 +374,14 @@ TEST(SynonymizerThreads, FailingSinkStopsTheRewriting)
         text += QStringLiteral("a line with a word\n");
     Generator gen;
     int calls = 0;
-    EXPECT_THROW(rewriteText(text, compiled, gen, [&](QByteArrayView) {
-        if (++calls == 3)
-            throw std::runtime_error("disk full");
-    }, 2, 64), std::runtime_error);
+    EXPECT_THROW(rewriteText(
+                     text, compiled, gen,
+                     [&](QByteArrayView) {
+                         if (++calls == 3)
+                             throw std::runtime_error("disk full");
+                     },
+                     2, 64),
+                 std::runtime_error);
     EXPECT_EQ(calls, 3);
 }
 
@@ -515,13 +533,15 @@ TEST_P(SynonymizerBadDictionary, PassGivesThisResult)
 
 INSTANTIATE_TEST_SUITE_P(
     Inputs, SynonymizerBadDictionary,
-    ::testing::Values(
-        BadDictionaryCase{"Empty", "", "one\ntwo", "one\ntwo\n"},
-        BadDictionaryCase{"OneSeparator", "|", "a|b", "a|b\n"},
-        BadDictionaryCase{"NulInALine", QByteArray("ab|cd\0ef|gh\r\nx|y", 16), "ab ef x", "cd ef y\n"},
-        BadDictionaryCase{"BinaryBytes", QByteArray("\x01\xff\xfe|\x80\x00\x9f\r\n\x1a\x1b", 11), "text",
-                          "text\n"},
-        BadDictionaryCase{"CtrlZEndsTheDictionary", "a|b\r\n\x1a" "c|d\r\n", "a c", "b c\n"}),
+    ::testing::Values(BadDictionaryCase{"Empty", "", "one\ntwo", "one\ntwo\n"},
+                      BadDictionaryCase{"OneSeparator", "|", "a|b", "a|b\n"},
+                      BadDictionaryCase{"NulInALine", QByteArray("ab|cd\0ef|gh\r\nx|y", 16), "ab ef x", "cd ef y\n"},
+                      BadDictionaryCase{"BinaryBytes", QByteArray("\x01\xff\xfe|\x80\x00\x9f\r\n\x1a\x1b", 11), "text",
+                                        "text\n"},
+                      BadDictionaryCase{"CtrlZEndsTheDictionary",
+                                        "a|b\r\n\x1a"
+                                        "c|d\r\n",
+                                        "a c", "b c\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SynonymizerPass, TenMegabyteLine)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "oracles/synonymizer_reference.h"
 #include "synonymizer/dictionary.h"
 #include "synonymizer/pass.h"
@@ -66,7 +67,10 @@ const LineCase kLineCases[] = {
     {"EmptyHeadWordNeverMatches", u"||big", u"big", "big\r\n"},
     {"OneWordGroupLeavesTheLine", u"big", u"big big", "big big\r\n"},
     {"LoneCrIsDropped", u"x|y", u"a\rb", "ab\r\n"},
-    {"CtrlZAtLineStartEndsInput", u"x|y", u"a\n\x1A" u"b\nc", "a\r\n"},
+    {"CtrlZAtLineStartEndsInput", u"x|y",
+     u"a\n\x1A"
+     u"b\nc",
+     "a\r\n"},
     {"EmptyText", u"big|large", u"", ""},
     {"TextEndingInLineBreakHasNoExtraLine", u"big|large", u"big\n", "large\r\n"},
     {"EmptyLinesKept", u"big|large", u"\n\nbig", "\r\n\r\nlarge\r\n"},
@@ -77,8 +81,7 @@ const LineCase kLineCases[] = {
 TEST_P(SynonymizerSubstitution, SingleLineCases)
 {
     for (const LineCase& c : kLineCases) {
-        EXPECT_EQ(rewrite(QString::fromUtf16(c.dictionary), QString::fromUtf16(c.text)),
-                  QByteArray(c.output))
+        EXPECT_EQ(rewrite(QString::fromUtf16(c.dictionary), QString::fromUtf16(c.text)), QByteArray(c.output))
             << c.name;
     }
 }
@@ -172,20 +175,22 @@ protected:
         QByteArray actual;
         rewriteTextReference(text, table, reference, [&](QByteArrayView b) { expected.append(b); });
         rewriteText(text, compiled, fast, [&](QByteArrayView b) { actual.append(b); });
-        ASSERT_EQ(actual, expected) << "dictionary:\n" << dictionary.toStdString() << "\ntext:\n"
-                                    << text.toStdString();
+        ASSERT_EQ(actual, expected) << "dictionary:\n" << dictionary.toStdString() << "\ntext:\n" << text.toStdString();
         ASSERT_EQ(fast.state(), reference.state());
         // Chunks of a line or two, rewritten by three threads at once.
         Generator threaded(start);
         QByteArray inChunks;
-        rewriteText(text, compiled, threaded, [&](QByteArrayView b) { inChunks.append(b); }, 3, 2);
-        ASSERT_EQ(inChunks, expected) << "threads, dictionary:\n" << dictionary.toStdString() << "\ntext:\n"
+        rewriteText(
+            text, compiled, threaded, [&](QByteArrayView b) { inChunks.append(b); }, 3, 2);
+        ASSERT_EQ(inChunks, expected) << "threads, dictionary:\n"
+                                      << dictionary.toStdString() << "\ntext:\n"
                                       << text.toStdString();
         ASSERT_EQ(threaded.state(), reference.state());
         for (const qsizetype blockUnits : blockSizes) {
             Generator blocked(start);
             ASSERT_EQ(rewriteInBlocks(text, compiled, blocked, blockUnits), expected)
-                << "blocks of " << blockUnits << ", dictionary:\n" << dictionary.toStdString() << "\ntext:\n"
+                << "blocks of " << blockUnits << ", dictionary:\n"
+                << dictionary.toStdString() << "\ntext:\n"
                 << text.toStdString();
             ASSERT_EQ(blocked.state(), reference.state());
         }
@@ -288,9 +293,9 @@ public: // the table below names them
         const int len = pick(300);
         for (int i = 0; i < len; ++i) {
             const int r = pick(20);
-            line += r < 4    ? QChar(u' ')
-                    : r == 4 ? QChar(u"xя✓"[pick(3)])
-                             : QChar(kWideLetters[pick(std::min(letters + 1, kWideLetterCount))]);
+            line += r < 4 ? QChar(u' ')
+                : r == 4  ? QChar(u"xя✓"[pick(3)])
+                          : QChar(kWideLetters[pick(std::min(letters + 1, kWideLetterCount))]);
         }
         return line;
     }
@@ -298,8 +303,12 @@ public: // the table below names them
     // every depth.
     QString stemmedWord(int letters)
     {
-        static const QString kStems[] = {QString(), QStringLiteral(" "), QStringLiteral(" ab"), QStringLiteral("ab"),
-                                         QStringLiteral(" abab"), QStringLiteral("ababab")};
+        static const QString kStems[] = {QString(),
+                                         QStringLiteral(" "),
+                                         QStringLiteral(" ab"),
+                                         QStringLiteral("ab"),
+                                         QStringLiteral(" abab"),
+                                         QStringLiteral("ababab")};
         QString w = kStems[pick(int(std::size(kStems)))];
         const int len = 1 + pick(2);
         for (int i = 0; i < len; ++i)
@@ -326,8 +335,8 @@ struct ManyEdgesCase {
 };
 
 const ManyEdgesCase kManyEdgesCases[] = {
-    {"ShortWordsGiveTheRootAndTheSpaceManyEdges", &SynonymizerManyEdges::shortWord,
-     &SynonymizerManyEdges::letterLine, true, 5},
+    {"ShortWordsGiveTheRootAndTheSpaceManyEdges", &SynonymizerManyEdges::shortWord, &SynonymizerManyEdges::letterLine,
+     true, 5},
     {"SharedStemsGiveManyEdgesAboveAndBelowTheUpperLevels", &SynonymizerManyEdges::stemmedWord,
      &SynonymizerManyEdges::stemmedLine, false, 6},
 };

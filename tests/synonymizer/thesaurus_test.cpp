@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "synonymizer/thesaurus.h"
 
 #include "common/failuretext.h"
@@ -20,13 +21,13 @@ QString parseFailure(const QByteArray& bytes)
 
 TEST(SynonymizerThesaurus, SynonymEntriesBecomeGroupsAndOtherKindsAreLeftOut)
 {
-    const QByteArray syn = "(\xd3\xc9\xce\xcf\xce\xc9\xcd)";   // (синоним)
-    const QByteArray ant = "(\xc1\xce\xd4\xcf\xce\xc9\xcd)";   // (антоним)
+    const QByteArray syn = "(\xd3\xc9\xce\xcf\xce\xc9\xcd)";                        // (синоним)
+    const QByteArray ant = "(\xc1\xce\xd4\xcf\xce\xc9\xcd)";                        // (антоним)
     const QByteArray koi8 = QByteArray("KOI8-R\n") + QByteArray("\xc4\xcf\xcd|3\n") // дом
-                            + syn + "|\xda\xc4\xc1\xce\xc9\xc5|\xc4\xcf\xcd|'q'\n"  // здание|дом|'q'
-                            + syn + "|\xda\xc4\xc1\xce\xc9\xc5|\xd1\n"              // здание|я
-                            + ant + "|\xd5\xcc\xc9\xc3\xc1\n"                          // улица
-                            + "\xd1|1\n" + syn + "|\xcf\xce\n";                         // я: он
+        + syn + "|\xda\xc4\xc1\xce\xc9\xc5|\xc4\xcf\xcd|'q'\n"                      // здание|дом|'q'
+        + syn + "|\xda\xc4\xc1\xce\xc9\xc5|\xd1\n"                                  // здание|я
+        + ant + "|\xd5\xcc\xc9\xc3\xc1\n"                                           // улица
+        + "\xd1|1\n" + syn + "|\xcf\xce\n";                                         // я: он
     QStringDecoder probe("KOI8-R");
     if (!probe.isValid())
         GTEST_SKIP() << "this Qt has no KOI8-R";
@@ -60,15 +61,14 @@ TEST_P(SynonymizerThesaurusFailure, SaysWhatIsWrong)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SynonymizerThesaurusFailure,
-    ::testing::Values(
-        FailureCase{"EmptyFile", "", "The thesaurus is empty"},
-        FailureCase{"UnknownEncoding", "NO-SUCH-CODEPAGE\nword|1\n(x)|other\n",
-                    "Unknown thesaurus encoding NO-SUCH-CODEPAGE"},
-        FailureCase{"EntryWithoutCount", "UTF-8\nword\n(синоним)|other\n", "Not a thesaurus entry: word"},
-        FailureCase{"CountNotANumber", "UTF-8\nword|many\n", "Not a thesaurus entry: word|many"},
-        FailureCase{"NegativeCount", "UTF-8\nword|-1\n", "Not a thesaurus entry: word|-1"},
-        FailureCase{"SecondEntryBroken", "UTF-8\nbig|1\n(синоним)|large\nслово без счёта\n",
-                    "Not a thesaurus entry: слово без счёта"}),
+    ::testing::Values(FailureCase{"EmptyFile", "", "The thesaurus is empty"},
+                      FailureCase{"UnknownEncoding", "NO-SUCH-CODEPAGE\nword|1\n(x)|other\n",
+                                  "Unknown thesaurus encoding NO-SUCH-CODEPAGE"},
+                      FailureCase{"EntryWithoutCount", "UTF-8\nword\n(синоним)|other\n", "Not a thesaurus entry: word"},
+                      FailureCase{"CountNotANumber", "UTF-8\nword|many\n", "Not a thesaurus entry: word|many"},
+                      FailureCase{"NegativeCount", "UTF-8\nword|-1\n", "Not a thesaurus entry: word|-1"},
+                      FailureCase{"SecondEntryBroken", "UTF-8\nbig|1\n(синоним)|large\nслово без счёта\n",
+                                  "Not a thesaurus entry: слово без счёта"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A bad line is quoted by its first 40 characters only: the line may be a whole file.
@@ -119,11 +119,11 @@ TEST_P(SynonymizerDictionaryWord, IsUsableOnlyWithoutCharactersTheSplitReads)
     EXPECT_EQ(isDictionaryWord(QString::fromUtf8(GetParam().word)), GetParam().usable) << GetParam().word;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, SynonymizerDictionaryWord,
-    ::testing::Values(WordCase{"дом", true}, WordCase{"по-моему", true}, WordCase{"в силу", true},
-                      WordCase{"я", false}, WordCase{"", false}, WordCase{"  ", false},
-                      WordCase{"a|b", false}, WordCase{"\"цитата\"", false}, WordCase{"don't", false},
-                      WordCase{"ab\r", false}, WordCase{"ab\n", false}, WordCase{"ab\x1a", false}));
+INSTANTIATE_TEST_SUITE_P(Table, SynonymizerDictionaryWord,
+                         ::testing::Values(WordCase{"дом", true}, WordCase{"по-моему", true}, WordCase{"в силу", true},
+                                           WordCase{"я", false}, WordCase{"", false}, WordCase{"  ", false},
+                                           WordCase{"a|b", false}, WordCase{"\"цитата\"", false},
+                                           WordCase{"don't", false}, WordCase{"ab\r", false}, WordCase{"ab\n", false},
+                                           WordCase{"ab\x1a", false}));
 
 } // namespace

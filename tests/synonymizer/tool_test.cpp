@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "common/fakepane.h"
 
 #include "base/version.h"
@@ -77,11 +78,11 @@ void writeFile(const QString& path, const QByteArray& bytes)
     ASSERT_EQ(f.write(bytes), bytes.size());
 }
 
-const QString kRussian = QString::fromUtf8(
-    "Сегодня утром мы быстро шли домой по широкой дороге, и большой старый дом стоял на "
-    "высокой горе.\nОн сказал, что будет хороший день и красивый вечер, а мама приготовит "
-    "вкусный ужин и позовёт гостей.\n\nДети весело играли во дворе , пока взрослые спокойно "
-    "работали в саду и говорили о погоде\n");
+const QString kRussian =
+    QString::fromUtf8("Сегодня утром мы быстро шли домой по широкой дороге, и большой старый дом стоял на "
+                      "высокой горе.\nОн сказал, что будет хороший день и красивый вечер, а мама приготовит "
+                      "вкусный ужин и позовёт гостей.\n\nДети весело играли во дворе , пока взрослые спокойно "
+                      "работали в саду и говорили о погоде\n");
 
 // A temporary current folder with a data folder, restored afterwards.
 class SynonymizerTool : public ::testing::Test {
@@ -109,8 +110,10 @@ protected:
 
 TEST_F(SynonymizerTool, FirstPassEqualsToolOutput)
 {
-    writeFile("data/voc.txt", QString::fromUtf8(" быстро | скоро | живо \r\n дом | здание \r\nшли|брели|"
-                                                "топали\r\n день | денёк \r\nа|б\r\n").toUtf8());
+    writeFile("data/voc.txt",
+              QString::fromUtf8(" быстро | скоро | живо \r\n дом | здание \r\nшли|брели|"
+                                "топали\r\n день | денёк \r\nа|б\r\n")
+                  .toUtf8());
     writeFile("input.txt", vb::textfile::encode(kRussian));
     Generator gen;
     const QByteArray expected = pass(kRussian, gen);
@@ -143,8 +146,8 @@ TEST_F(SynonymizerTool, SeveralFilesContinueTheGenerator)
 TEST_F(SynonymizerTool, StandardInputAndDictionaryOption)
 {
     writeFile("dict.txt", "big|large|huge\r\nfast|quick\r\n");
-    const ToolRun run = runTool(VB_SYNONYMIZE_TOOL, {"--dictionary", "dict.txt"},
-                            "a big house was built fast\nbig big fast");
+    const ToolRun run =
+        runTool(VB_SYNONYMIZE_TOOL, {"--dictionary", "dict.txt"}, "a big house was built fast\nbig big fast");
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.out, QByteArray("a large house was built quick\r\nlarge big quick\r\n"));
     const ToolRun dash = runTool(VB_SYNONYMIZE_TOOL, {"--dictionary", "dict.txt", "-"}, "big");
@@ -244,63 +247,122 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         FailingRun{"MissingText", Tool::Synonymize, {"missing.txt"}, 1, "missing.txt: File not found"},
         FailingRun{"TextInAMissingFolder", Tool::Synonymize, {"nofolder/in.txt"}, 1, "Invalid filename"},
-        FailingRun{"MissingDictionary", Tool::Synonymize, {"--dictionary", "none.txt", "a.txt"}, 1,
+        FailingRun{"MissingDictionary",
+                   Tool::Synonymize,
+                   {"--dictionary", "none.txt", "a.txt"},
+                   1,
                    "none.txt: File not found"},
         FailingRun{"FolderAsDictionary", Tool::Synonymize, {"--dictionary", "out", "a.txt"}, 1, "File access denied"},
         FailingRun{"FolderAsOutput", Tool::Synonymize, {"-o", "out", "a.txt"}, 1, "out: File access denied"},
         FailingRun{"OutputOnAFullDisk", Tool::Synonymize, {"-o", "/dev/full", "a.txt"}, 1, "Disk full"},
-        FailingRun{"OutputInAMissingFolder", Tool::Synonymize, {"-o", "nofolder/x.txt", "a.txt"}, 1, "Invalid filename"},
-        FailingRun{"MissingOutputFolder", Tool::Synonymize, {"--output-dir", "nofolder", "a.txt"}, 1, "Invalid filename"},
+        FailingRun{
+            "OutputInAMissingFolder", Tool::Synonymize, {"-o", "nofolder/x.txt", "a.txt"}, 1, "Invalid filename"},
+        FailingRun{
+            "MissingOutputFolder", Tool::Synonymize, {"--output-dir", "nofolder", "a.txt"}, 1, "Invalid filename"},
         FailingRun{"PipeWithoutReaderAsOutput", Tool::Synonymize, {"-o", "pipe", "a.txt"}, 1, "pipe: I/O error 6"},
         // An existing output stays when a text cannot be read, be it the first or a later one.
-        FailingRun{"OutputKeptWhenTheTextIsMissing", Tool::Synonymize, {"-o", "old.txt", "missing.txt"}, 1,
+        FailingRun{
+            "OutputKeptWhenTheTextIsMissing", Tool::Synonymize, {"-o", "old.txt", "missing.txt"}, 1, "File not found"},
+        FailingRun{"OutputKeptWhenASecondTextIsMissing",
+                   Tool::Synonymize,
+                   {"-o", "old.txt", "a.txt", "missing.txt"},
+                   1,
                    "File not found"},
-        FailingRun{"OutputKeptWhenASecondTextIsMissing", Tool::Synonymize, {"-o", "old.txt", "a.txt", "missing.txt"},
-                   1, "File not found"},
-        FailingRun{"TextKeptWhenItIsTheOutputAndASecondIsMissing", Tool::Synonymize,
-                   {"-o", "a.txt", "a.txt", "missing.txt"}, 1, "File not found"},
-        FailingRun{"NoResultInTheOutputFolderWhenASecondTextIsMissing", Tool::Synonymize,
-                   {"--output-dir", "out", "a.txt", "missing.txt"}, 1, "File not found"},
-        FailingRun{"NoResultWhenTheDictionaryIsMissing", Tool::Synonymize,
-                   {"--dictionary", "none.txt", "-o", "old.txt", "a.txt"}, 1, "File not found"},
+        FailingRun{"TextKeptWhenItIsTheOutputAndASecondIsMissing",
+                   Tool::Synonymize,
+                   {"-o", "a.txt", "a.txt", "missing.txt"},
+                   1,
+                   "File not found"},
+        FailingRun{"NoResultInTheOutputFolderWhenASecondTextIsMissing",
+                   Tool::Synonymize,
+                   {"--output-dir", "out", "a.txt", "missing.txt"},
+                   1,
+                   "File not found"},
+        FailingRun{"NoResultWhenTheDictionaryIsMissing",
+                   Tool::Synonymize,
+                   {"--dictionary", "none.txt", "-o", "old.txt", "a.txt"},
+                   1,
+                   "File not found"},
         // No output replaces the dictionary, under whatever name.
-        FailingRun{"OutputIsTheDictionary", Tool::Synonymize, {"-o", "data/Voc.txt", "a.txt"}, 1,
+        FailingRun{"OutputIsTheDictionary",
+                   Tool::Synonymize,
+                   {"-o", "data/Voc.txt", "a.txt"},
+                   1,
                    "data/Voc.txt: The output would replace the dictionary"},
-        FailingRun{"OutputIsTheDictionaryInOtherLetterCase", Tool::Synonymize, {"-o", "data/VOC.txt", "a.txt"}, 1,
+        FailingRun{"OutputIsTheDictionaryInOtherLetterCase",
+                   Tool::Synonymize,
+                   {"-o", "data/VOC.txt", "a.txt"},
+                   1,
                    "The output would replace the dictionary"},
-        FailingRun{"OutputIsTheDictionaryByAnotherPath", Tool::Synonymize, {"-o", "./out/../data/Voc.txt", "a.txt"},
-                   1, "The output would replace the dictionary"},
-        FailingRun{"OutputIsALinkToTheDictionary", Tool::Synonymize, {"-o", "dict-link", "a.txt"}, 1,
+        FailingRun{"OutputIsTheDictionaryByAnotherPath",
+                   Tool::Synonymize,
+                   {"-o", "./out/../data/Voc.txt", "a.txt"},
+                   1,
                    "The output would replace the dictionary"},
-        FailingRun{"OutputIsAHardLinkOfTheDictionary", Tool::Synonymize, {"-o", "dict-hard", "a.txt"}, 1,
+        FailingRun{"OutputIsALinkToTheDictionary",
+                   Tool::Synonymize,
+                   {"-o", "dict-link", "a.txt"},
+                   1,
                    "The output would replace the dictionary"},
-        FailingRun{"OutputIsTheDictionaryOption", Tool::Synonymize, {"--dictionary", "b.txt", "-o", "./b.txt", "a.txt"},
-                   1, "The output would replace the dictionary"},
-        FailingRun{"ResultInTheOutputFolderIsTheDictionary", Tool::Synonymize, {"--output-dir", "data", "texts/Voc.txt"},
-                   1, "The output would replace the dictionary"},
+        FailingRun{"OutputIsAHardLinkOfTheDictionary",
+                   Tool::Synonymize,
+                   {"-o", "dict-hard", "a.txt"},
+                   1,
+                   "The output would replace the dictionary"},
+        FailingRun{"OutputIsTheDictionaryOption",
+                   Tool::Synonymize,
+                   {"--dictionary", "b.txt", "-o", "./b.txt", "a.txt"},
+                   1,
+                   "The output would replace the dictionary"},
+        FailingRun{"ResultInTheOutputFolderIsTheDictionary",
+                   Tool::Synonymize,
+                   {"--output-dir", "data", "texts/Voc.txt"},
+                   1,
+                   "The output would replace the dictionary"},
         // A result of --output-dir replaces no text but its own.
-        FailingRun{"ResultInTheOutputFolderIsALinkToAnotherText", Tool::Synonymize,
-                   {"--output-dir", "links", "a.txt", "b.txt"}, 1, "would replace another of the texts"},
+        FailingRun{"ResultInTheOutputFolderIsALinkToAnotherText",
+                   Tool::Synonymize,
+                   {"--output-dir", "links", "a.txt", "b.txt"},
+                   1,
+                   "would replace another of the texts"},
         // Wrong usage.
         FailingRun{"UnknownOption", Tool::Synonymize, {"--frobnicate", "a.txt"}, 2, "Unknown option 'frobnicate'"},
         FailingRun{"OutputWithoutFile", Tool::Synonymize, {"-o"}, 2, "Missing value after '-o'"},
-        FailingRun{"OutputOfAnEmptyName", Tool::Synonymize, {"-o", "", "a.txt"}, 2,
+        FailingRun{"OutputOfAnEmptyName",
+                   Tool::Synonymize,
+                   {"-o", "", "a.txt"},
+                   2,
                    "Option '--output' needs a name, not an empty one."},
-        FailingRun{"OutputFolderOfAnEmptyName", Tool::Synonymize, {"--output-dir=", "a.txt"}, 2,
+        FailingRun{"OutputFolderOfAnEmptyName",
+                   Tool::Synonymize,
+                   {"--output-dir=", "a.txt"},
+                   2,
                    "Option '--output-dir' needs a name, not an empty one."},
-        FailingRun{"DictionaryOfAnEmptyName", Tool::Synonymize, {"--dictionary", "", "a.txt"}, 2,
+        FailingRun{"DictionaryOfAnEmptyName",
+                   Tool::Synonymize,
+                   {"--dictionary", "", "a.txt"},
+                   2,
                    "Option '--dictionary' needs a name, not an empty one."},
         FailingRun{"SeedWithoutNumber", Tool::Synonymize, {"--seed"}, 2, "Missing value after '--seed'"},
         FailingRun{"SeedNotANumber", Tool::Synonymize, {"--seed", "abc", "a.txt"}, 2, "Invalid seed 'abc'"},
         FailingRun{"NegativeSeed", Tool::Synonymize, {"--seed", "-1", "a.txt"}, 2, "Invalid seed '-1'"},
-        FailingRun{"SeedBeyondTheState", Tool::Synonymize, {"--seed", "4294967296", "a.txt"}, 2,
-                   "Invalid seed '4294967296'"},
-        FailingRun{"OutputAndOutputFolder", Tool::Synonymize, {"-o", "old.txt", "--output-dir", "out", "a.txt"}, 2,
+        FailingRun{
+            "SeedBeyondTheState", Tool::Synonymize, {"--seed", "4294967296", "a.txt"}, 2, "Invalid seed '4294967296'"},
+        FailingRun{"OutputAndOutputFolder",
+                   Tool::Synonymize,
+                   {"-o", "old.txt", "--output-dir", "out", "a.txt"},
+                   2,
                    "-o and --output-dir exclude each other"},
-        FailingRun{"StandardInputToTheOutputFolder", Tool::Synonymize, {"--output-dir", "out", "-"}, 2,
+        FailingRun{"StandardInputToTheOutputFolder",
+                   Tool::Synonymize,
+                   {"--output-dir", "out", "-"},
+                   2,
                    "standard input has no file name"},
-        FailingRun{"TwoTextsOfOneNameToTheOutputFolder", Tool::Synonymize, {"--output-dir", "out", "a.txt", "links/a.txt"},
-                   2, "'a.txt' and 'links/a.txt' have the same file name"}),
+        FailingRun{"TwoTextsOfOneNameToTheOutputFolder",
+                   Tool::Synonymize,
+                   {"--output-dir", "out", "a.txt", "links/a.txt"},
+                   2,
+                   "'a.txt' and 'links/a.txt' have the same file name"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
@@ -310,32 +372,63 @@ INSTANTIATE_TEST_SUITE_P(
         FailingRun{"FolderAsThesaurus", Tool::Mkdict, {"--thesaurus", "out"}, 1, "File access denied"},
         FailingRun{"EmptyThesaurus", Tool::Mkdict, {"--thesaurus", "empty.dat"}, 1, "The thesaurus is empty"},
         FailingRun{"PipeWithoutWriterAsThesaurus", Tool::Mkdict, {"--thesaurus", "pipe"}, 1, "The thesaurus is empty"},
-        FailingRun{"UnknownEncoding", Tool::Mkdict, {"--thesaurus", "bad-encoding.dat"}, 1,
+        FailingRun{"UnknownEncoding",
+                   Tool::Mkdict,
+                   {"--thesaurus", "bad-encoding.dat"},
+                   1,
                    "bad-encoding.dat: Unknown thesaurus encoding NO-SUCH-CODEPAGE"},
-        FailingRun{"NotAThesaurus", Tool::Mkdict, {"--thesaurus", "not-thesaurus.dat"}, 1,
+        FailingRun{"NotAThesaurus",
+                   Tool::Mkdict,
+                   {"--thesaurus", "not-thesaurus.dat"},
+                   1,
                    "Not a thesaurus entry: no count here"},
         // The message quotes the start of a megabyte-long line (the line limit of the table).
-        FailingRun{"OneLongLine", Tool::Mkdict, {"--thesaurus", "long-line.dat"}, 1,
+        FailingRun{"OneLongLine",
+                   Tool::Mkdict,
+                   {"--thesaurus", "long-line.dat"},
+                   1,
                    "Unknown thesaurus encoding xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx…"},
-        FailingRun{"OutputKeptWhenTheThesaurusIsBroken", Tool::Mkdict, {"--thesaurus", "not-thesaurus.dat", "-o", "old.txt"},
-                   1, "Not a thesaurus entry"},
-        FailingRun{"OutputIsTheThesaurus", Tool::Mkdict, {"--thesaurus", "th.dat", "-o", "th.dat"}, 1,
+        FailingRun{"OutputKeptWhenTheThesaurusIsBroken",
+                   Tool::Mkdict,
+                   {"--thesaurus", "not-thesaurus.dat", "-o", "old.txt"},
+                   1,
+                   "Not a thesaurus entry"},
+        FailingRun{"OutputIsTheThesaurus",
+                   Tool::Mkdict,
+                   {"--thesaurus", "th.dat", "-o", "th.dat"},
+                   1,
                    "th.dat: The output would replace the thesaurus"},
-        FailingRun{"OutputIsALinkToTheThesaurus", Tool::Mkdict, {"--thesaurus", "th.dat", "-o", "th-link"}, 1,
+        FailingRun{"OutputIsALinkToTheThesaurus",
+                   Tool::Mkdict,
+                   {"--thesaurus", "th.dat", "-o", "th-link"},
+                   1,
                    "The output would replace the thesaurus"},
-        FailingRun{"OutputIsTheThesaurusByAnotherPath", Tool::Mkdict, {"--thesaurus", "th.dat", "-o", "out/../th.dat"}, 1,
+        FailingRun{"OutputIsTheThesaurusByAnotherPath",
+                   Tool::Mkdict,
+                   {"--thesaurus", "th.dat", "-o", "out/../th.dat"},
+                   1,
                    "The output would replace the thesaurus"},
-        FailingRun{"FolderAsOutput", Tool::Mkdict, {"--thesaurus", "th.dat", "-o", "out"}, 1, "out: File access denied"},
+        FailingRun{
+            "FolderAsOutput", Tool::Mkdict, {"--thesaurus", "th.dat", "-o", "out"}, 1, "out: File access denied"},
         FailingRun{"OutputOnAFullDisk", Tool::Mkdict, {"--thesaurus", "th.dat", "-o", "/dev/full"}, 1, "Disk full"},
         FailingRun{"UnknownOption", Tool::Mkdict, {"--frobnicate"}, 2, "Unknown option 'frobnicate'"},
         FailingRun{"ThesaurusWithoutFile", Tool::Mkdict, {"--thesaurus"}, 2, "Missing value after '--thesaurus'"},
-        FailingRun{"OutputOfAnEmptyName", Tool::Mkdict, {"--thesaurus", "th.dat", "-o", ""}, 2,
+        FailingRun{"OutputOfAnEmptyName",
+                   Tool::Mkdict,
+                   {"--thesaurus", "th.dat", "-o", ""},
+                   2,
                    "Option '--output' needs a name, not an empty one."},
         FailingRun{"ExtraArgument", Tool::Mkdict, {"--thesaurus", "th.dat", "extra"}, 2, "Unexpected argument 'extra'"},
-        FailingRun{"LemmasWithAGenerator", Tool::Mkdict, {"--lemmas", "--generator", "g.bin"}, 2,
+        FailingRun{"LemmasWithAGenerator",
+                   Tool::Mkdict,
+                   {"--lemmas", "--generator", "g.bin"},
+                   2,
                    "--lemmas takes no generator."},
-        FailingRun{"OutputIsTheGenerator", Tool::Mkdict, {"--thesaurus", "th.dat", "--generator", "old.txt", "-o", "old.txt"},
-                   1, "old.txt: The output would replace the generator old.txt"}),
+        FailingRun{"OutputIsTheGenerator",
+                   Tool::Mkdict,
+                   {"--thesaurus", "th.dat", "--generator", "old.txt", "-o", "old.txt"},
+                   1,
+                   "old.txt: The output would replace the generator old.txt"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A run that writes files: each output file holds the window passes' results of the texts
@@ -344,7 +437,7 @@ struct WritingRun {
     const char* name;
     QStringList args;
     std::uint32_t seed;
-    QStringList texts; // in the order the tool takes them
+    QStringList texts;                                         // in the order the tool takes them
     std::vector<std::pair<QString, std::vector<int>>> outputs; // file, indices of `texts`
 };
 
@@ -386,23 +479,50 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         WritingRun{"OutputNamingTheTextRewritesItInPlace", {"-o", "a.txt", "a.txt"}, 0, {"a.txt"}, {{"a.txt", {0}}}},
         WritingRun{"OutputNamingTheSecondTextHoldsBothResults",
-                   {"-o", "b.txt", "a.txt", "b.txt"}, 0, {"a.txt", "b.txt"}, {{"b.txt", {0, 1}}}},
+                   {"-o", "b.txt", "a.txt", "b.txt"},
+                   0,
+                   {"a.txt", "b.txt"},
+                   {{"b.txt", {0, 1}}}},
         WritingRun{"OutputThroughALinkRewritesTheTextAndKeepsTheLink",
-                   {"-o", "a-link", "a.txt"}, 0, {"a.txt"}, {{"a.txt", {0}}}},
-        WritingRun{"OutputReplacesAnOldFile", {"-o", "old.txt", "a.txt", "b.txt"}, 0, {"a.txt", "b.txt"},
+                   {"-o", "a-link", "a.txt"},
+                   0,
+                   {"a.txt"},
+                   {{"a.txt", {0}}}},
+        WritingRun{"OutputReplacesAnOldFile",
+                   {"-o", "old.txt", "a.txt", "b.txt"},
+                   0,
+                   {"a.txt", "b.txt"},
                    {{"old.txt", {0, 1}}}},
-        WritingRun{"OutputFolderGetsEachResultUnderItsTextsName", {"--output-dir", "out", "a.txt", "b.txt"}, 0,
-                   {"a.txt", "b.txt"}, {{"out/a.txt", {0}}, {"out/b.txt", {1}}}},
-        WritingRun{"OutputFolderOfTheTextsRewritesThemInPlace", {"--output-dir", ".", "a.txt", "b.txt"}, 0,
-                   {"a.txt", "b.txt"}, {{"a.txt", {0}}, {"b.txt", {1}}}},
-        WritingRun{"TextNamedLikeTheDictionaryGoesToAnotherFolder", {"--output-dir", "out", "texts/Voc.txt"}, 0,
-                   {"texts/Voc.txt"}, {{"out/Voc.txt", {0}}}},
-        WritingRun{"SeedZeroIsTheWindowsStart", {"--seed", "0", "-o", "old.txt", "a.txt", "b.txt"}, 0,
-                   {"a.txt", "b.txt"}, {{"old.txt", {0, 1}}}},
-        WritingRun{"SeedStartsTheGenerator", {"--seed", "2", "-o", "old.txt", "a.txt", "b.txt"}, 2,
-                   {"a.txt", "b.txt"}, {{"old.txt", {0, 1}}}},
-        WritingRun{"LargestSeed", {"--seed", "4294967295", "--output-dir", "out", "a.txt", "b.txt"}, 4294967295u,
-                   {"a.txt", "b.txt"}, {{"out/a.txt", {0}}, {"out/b.txt", {1}}}}),
+        WritingRun{"OutputFolderGetsEachResultUnderItsTextsName",
+                   {"--output-dir", "out", "a.txt", "b.txt"},
+                   0,
+                   {"a.txt", "b.txt"},
+                   {{"out/a.txt", {0}}, {"out/b.txt", {1}}}},
+        WritingRun{"OutputFolderOfTheTextsRewritesThemInPlace",
+                   {"--output-dir", ".", "a.txt", "b.txt"},
+                   0,
+                   {"a.txt", "b.txt"},
+                   {{"a.txt", {0}}, {"b.txt", {1}}}},
+        WritingRun{"TextNamedLikeTheDictionaryGoesToAnotherFolder",
+                   {"--output-dir", "out", "texts/Voc.txt"},
+                   0,
+                   {"texts/Voc.txt"},
+                   {{"out/Voc.txt", {0}}}},
+        WritingRun{"SeedZeroIsTheWindowsStart",
+                   {"--seed", "0", "-o", "old.txt", "a.txt", "b.txt"},
+                   0,
+                   {"a.txt", "b.txt"},
+                   {{"old.txt", {0, 1}}}},
+        WritingRun{"SeedStartsTheGenerator",
+                   {"--seed", "2", "-o", "old.txt", "a.txt", "b.txt"},
+                   2,
+                   {"a.txt", "b.txt"},
+                   {{"old.txt", {0, 1}}}},
+        WritingRun{"LargestSeed",
+                   {"--seed", "4294967295", "--output-dir", "out", "a.txt", "b.txt"},
+                   4294967295u,
+                   {"a.txt", "b.txt"},
+                   {{"out/a.txt", {0}}, {"out/b.txt", {1}}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ToolFiles, TwoSeedsGiveTwoRewrites)
@@ -485,8 +605,8 @@ TEST_P(ToolOutOfMemory, SaysSoInOneLine)
     ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
     ASSERT_TRUE(huge.resize(qint64(8) << 30));
     huge.close();
-    const QStringList args = GetParam() == Tool::Synonymize ? QStringList{"huge.txt"}
-                                                            : QStringList{"--thesaurus", "huge.txt"};
+    const QStringList args =
+        GetParam() == Tool::Synonymize ? QStringList{"huge.txt"} : QStringList{"--thesaurus", "huge.txt"};
     const ToolRun run = runTool(toolPath(GetParam()), args, {}, rlim_t(1) << 30);
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.err, QFileInfo(toolPath(GetParam())).fileName().toUtf8() + ": huge.txt: Out of memory\n");
@@ -517,12 +637,11 @@ TEST_P(ToolInfo, HelpAndVersionGoToStandardOutput)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    BothTools, ToolInfo,
-    ::testing::Values(InfoRun{Tool::Synonymize, "--help"}, InfoRun{Tool::Synonymize, "-h"},
-                      InfoRun{Tool::Synonymize, "--version"}, InfoRun{Tool::Synonymize, "-v"},
-                      InfoRun{Tool::Mkdict, "--help"}, InfoRun{Tool::Mkdict, "-h"},
-                      InfoRun{Tool::Mkdict, "--version"}, InfoRun{Tool::Mkdict, "-v"}));
+INSTANTIATE_TEST_SUITE_P(BothTools, ToolInfo,
+                         ::testing::Values(InfoRun{Tool::Synonymize, "--help"}, InfoRun{Tool::Synonymize, "-h"},
+                                           InfoRun{Tool::Synonymize, "--version"}, InfoRun{Tool::Synonymize, "-v"},
+                                           InfoRun{Tool::Mkdict, "--help"}, InfoRun{Tool::Mkdict, "-h"},
+                                           InfoRun{Tool::Mkdict, "--version"}, InfoRun{Tool::Mkdict, "-v"}));
 
 // The default dictionary, built from the installed thesaurus.
 class SynonymizerDefaultDictionary : public SynonymizerTool {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "webpanel/articleurl.h"
 #include "webpanel/webengineprocess.h"
 
@@ -35,8 +36,7 @@ const ArticleCase kArticles[] = {
      "https://ru.wikipedia.org/wiki/..%2Fw%2Findex.php%3Faction%3Dedit"},
     {"a percent sign is escaped itself, so a term never carries escapes of its own", u"100%25",
      "https://ru.wikipedia.org/wiki/100%2525"},
-    {"ampersand, equals and plus are title characters", u"a&b=c+d",
-     "https://ru.wikipedia.org/wiki/a%26b%3Dc%2Bd"},
+    {"ampersand, equals and plus are title characters", u"a&b=c+d", "https://ru.wikipedia.org/wiki/a%26b%3Dc%2Bd"},
     {"dots, hyphens, underscores and tildes stay", u"a.b-c_d~e", "https://ru.wikipedia.org/wiki/a.b-c_d~e"},
     {"a backslash, a colon and a tab are escaped", u"C:\\\t", "https://ru.wikipedia.org/wiki/C%3A%5C%09"},
     {"a letter beyond the basic plane goes as its four UTF-8 bytes", u"\U0001D11E",
@@ -88,7 +88,7 @@ TEST(WebSandbox, IsTurnedOffForRootOnlyNeverForANormalUser)
 {
     if (geteuid() == 0) {
         EXPECT_TRUE(sandboxOffFor(0));
-        EXPECT_FALSE(sandboxOffFor(65534));   // nobody
+        EXPECT_FALSE(sandboxOffFor(65534)); // nobody
     } else {
         EXPECT_FALSE(sandboxOffFor(getuid()));
     }

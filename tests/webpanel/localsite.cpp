@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "localsite.h"
 
 #include <QTcpSocket>
@@ -19,7 +20,10 @@ QString LocalSite::address(const QString& path) const
     return QStringLiteral("http://127.0.0.1:%1%2").arg(server_.serverPort()).arg(path);
 }
 
-void LocalSite::addPage(const QByteArray& path, const QString& title) { pages_.insert(path, title); }
+void LocalSite::addPage(const QByteArray& path, const QString& title)
+{
+    pages_.insert(path, title);
+}
 
 QString LocalSite::titleFor(const QByteArray& target) const
 {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <QByteArray>
@@ -11,6 +12,9 @@
 // main page, and "/wiki/" followed by one path segment is the article whose title is that
 // segment unescaped, "_" read as a space. A second "/" or a query is no article. Every
 // request's target is recorded as it arrived on the wire.
+// Unlike the update check's ScriptedServer (one script per connection, in order, on its own
+// thread), it answers whatever the browser asks for, over any number of connections at once,
+// on the test's event loop while the browser process loads the page.
 class LocalSite : public QObject {
 public:
     LocalSite();

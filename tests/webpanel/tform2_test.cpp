@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "common/controls.h"
 #include "common/windowset_fixture.h"
 
 #include "localsite.h"
@@ -19,6 +21,8 @@
 #include <algorithm>
 #include <functional>
 #include <optional>
+
+using vb::test::control;
 
 namespace {
 
@@ -56,19 +60,19 @@ protected:
     }
 
     // The commands, through the main window's controls as a user works them.
-    static void clickSynonymizer() { QTest::mouseClick(Form1->Button2, Qt::LeftButton); }
+    static void clickSynonymizer() { QTest::mouseClick(control<QPushButton>(Form1, "Button2"), Qt::LeftButton); }
     static void lookUp(const QString& term)
     {
-        Form1->Edit1->setFocus();
-        Form1->Edit1->selectAll();
-        QTest::keyClick(Form1->Edit1, Qt::Key_Delete);
-        typeText(Form1->Edit1, term);
-        QTest::mouseClick(Form1->Button4, Qt::LeftButton);
+        control<QLineEdit>(Form1, "Edit1")->setFocus();
+        control<QLineEdit>(Form1, "Edit1")->selectAll();
+        QTest::keyClick(control<QLineEdit>(Form1, "Edit1"), Qt::Key_Delete);
+        typeText(control<QLineEdit>(Form1, "Edit1"), term);
+        QTest::mouseClick(control<QPushButton>(Form1, "Button4"), Qt::LeftButton);
     }
     // Picks an item of the checker list from its drop-down list with the keyboard.
     static void pickChecker(int item)
     {
-        vb::CompletingComboBox* box = Form1->ComboBox1;
+        vb::CompletingComboBox* box = control<vb::CompletingComboBox>(Form1, "ComboBox1");
         box->setFocus();
         box->showPopup();
         QAbstractItemView* list = box->view();
@@ -111,7 +115,7 @@ TEST_F(WebPanel, TheBrowserIsBuiltAtTheFirstNavigationNotAtStartUp)
 
     EXPECT_EQ(load(clickSynonymizer), true);
     ASSERT_NE(Form2->WebBrowser1, nullptr);
-    EXPECT_EQ(Form2->WebBrowser1->parentWidget(), Form2->Panel1);
+    EXPECT_EQ(Form2->WebBrowser1->parentWidget(), control<QFrame>(Form2, "Panel1"));
     // the first showing centres the panel on the desktop
     const QRect desk = QGuiApplication::primaryScreen()->virtualGeometry();
     const QRect fg = Form2->frameGeometry();
@@ -129,22 +133,23 @@ TEST_F(WebPanel, TheBrowserIsBuiltAtTheFirstNavigationNotAtStartUp)
 TEST_F(WebPanel, StaysOnTopWithTheBrowserAndTheCloseButtonOnItsRaisedPanel)
 {
     EXPECT_TRUE(Form2->windowFlags() & Qt::WindowStaysOnTopHint);
-    EXPECT_EQ(Form2->Panel1->geometry(), QRect(5, 5, 809, 561));
-    EXPECT_EQ(Form2->Panel1->frameShape(), QFrame::Panel);
-    EXPECT_EQ(Form2->Panel1->frameShadow(), QFrame::Raised);
-    EXPECT_EQ(Form2->Panel1->lineWidth(), 1);
-    EXPECT_EQ(Form2->Button3->geometry(), QRect(8, 528, 793, 25));
-    EXPECT_EQ(Form2->Button3->text(), QStringLiteral("Закрыть"));
+    EXPECT_EQ(control<QFrame>(Form2, "Panel1")->geometry(), QRect(5, 5, 809, 561));
+    EXPECT_EQ(control<QFrame>(Form2, "Panel1")->frameShape(), QFrame::Panel);
+    EXPECT_EQ(control<QFrame>(Form2, "Panel1")->frameShadow(), QFrame::Raised);
+    EXPECT_EQ(control<QFrame>(Form2, "Panel1")->lineWidth(), 1);
+    EXPECT_EQ(control<QPushButton>(Form2, "Button3")->geometry(), QRect(8, 528, 793, 25));
+    EXPECT_EQ(control<QPushButton>(Form2, "Button3")->text(), QStringLiteral("Закрыть"));
 
     ASSERT_EQ(load(clickSynonymizer), true);
     EXPECT_TRUE(Form2->windowFlags() & Qt::WindowStaysOnTopHint);
     EXPECT_EQ(Form2->WebBrowser1->geometry(), QRect(8, 8, 793, 513));
     EXPECT_TRUE(Form2->WebBrowser1->isVisible());
     // the browser and the button are all the panel holds: no address bar, toolbar or status bar
-    const QList<QWidget*> controls = Form2->Panel1->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    const QList<QWidget*> controls =
+        control<QFrame>(Form2, "Panel1")->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
     EXPECT_EQ(controls.size(), 2);
     EXPECT_TRUE(controls.contains(Form2->WebBrowser1));
-    EXPECT_TRUE(controls.contains(Form2->Button3));
+    EXPECT_TRUE(controls.contains(control<QPushButton>(Form2, "Button3")));
     // the browser comes first in the tab order: it holds the focus when the panel is first
     // shown, and "Закрыть" comes after it
     ASSERT_TRUE(waitUntilActive(Form2, kLoadLimitMs));
@@ -152,7 +157,7 @@ TEST_F(WebPanel, StaysOnTopWithTheBrowserAndTheCloseButtonOnItsRaisedPanel)
     QWidget* after = Form2->WebBrowser1->nextInFocusChain();
     while (Form2->WebBrowser1->isAncestorOf(after))
         after = after->nextInFocusChain();
-    EXPECT_EQ(after, Form2->Button3);
+    EXPECT_EQ(after, control<QPushButton>(Form2, "Button3"));
 }
 
 struct CommandCase {
@@ -166,12 +171,12 @@ struct CommandCase {
 TEST_F(WebPanel, EachCommandShowsThePanelAndLoadsItsServicesPage)
 {
     const CommandCase cases[] = {
-        {"\"Синонимизация текстов \" opens the online synonymizer", clickSynonymizer,
-         &synonymizer, "/synonymizer.php", QStringLiteral("Онлайн-синонимайзер")},
-        {"the first checker item opens the first checker at its host", [] { pickChecker(1); },
-         &checker1, "/", QStringLiteral("Первая проверка орфографии")},
-        {"the second checker item opens the second checker at its host", [] { pickChecker(2); },
-         &checker2, "/", QStringLiteral("Вторая проверка орфографии")},
+        {"\"Синонимизация текстов \" opens the online synonymizer", clickSynonymizer, &synonymizer, "/synonymizer.php",
+         QStringLiteral("Онлайн-синонимайзер")},
+        {"the first checker item opens the first checker at its host", [] { pickChecker(1); }, &checker1, "/",
+         QStringLiteral("Первая проверка орфографии")},
+        {"the second checker item opens the second checker at its host", [] { pickChecker(2); }, &checker2, "/",
+         QStringLiteral("Вторая проверка орфографии")},
         {"\"Wikipedia\" opens the article named in the term field", [] { lookUp(QStringLiteral("Кошка")); },
          &encyclopedia, "/wiki/%D0%9A%D0%BE%D1%88%D0%BA%D0%B0", LocalSite::articleTitle(QStringLiteral("Кошка"))},
     };
@@ -195,7 +200,7 @@ TEST_F(WebPanel, EachCommandShowsThePanelAndLoadsItsServicesPage)
 struct TermCase {
     const char* sentence;
     const char16_t* term;
-    const char* target;   // the request the encyclopedia receives
+    const char* target; // the request the encyclopedia receives
 };
 
 TEST_F(WebPanel, TheTermOpensTheArticleOfExactlyThatTitle)
@@ -216,7 +221,7 @@ TEST_F(WebPanel, TheTermOpensTheArticleOfExactlyThatTitle)
         const QString term = QString::fromUtf16(c.term);
         const qsizetype before = encyclopedia.requests().size();
         EXPECT_EQ(load([&] { lookUp(term); }), true);
-        EXPECT_EQ(Form1->Edit1->text(), term);
+        EXPECT_EQ(control<QLineEdit>(Form1, "Edit1")->text(), term);
         ASSERT_EQ(encyclopedia.requests().size(), before + 1);
         EXPECT_EQ(encyclopedia.requests().last().toStdString(), c.target);
         EXPECT_EQ(shownUrl(), text(encyclopedia.address(QString::fromLatin1(c.target))));
@@ -240,8 +245,8 @@ TEST_F(WebPanel, AnUnreachableHostShowsTheBrowsersErrorPageAndNoFailureBox)
     ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
     const QString host = QStringLiteral("http://127.0.0.1:%1").arg(closed.serverPort());
     closed.close();
-    vb::setWebAddressesForTest(vb::WebAddresses{host + QStringLiteral("/synonymizer.php"), host, host,
-                                                host + QStringLiteral("/wiki/")});
+    vb::setWebAddressesForTest(
+        vb::WebAddresses{host + QStringLiteral("/synonymizer.php"), host, host, host + QStringLiteral("/wiki/")});
 
     const struct {
         const char* name;
@@ -267,7 +272,7 @@ TEST_F(WebPanel, ClosingOnlyHidesThePanelWhichReturnsWhereItWasWithItsPageAndHis
     const QPoint place = Form2->pos();
     QWebEngineView* shown = browser();
 
-    QTest::mouseClick(Form2->Button3, Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>(Form2, "Button3"), Qt::LeftButton);
     EXPECT_FALSE(Form2->isVisible());
     EXPECT_EQ(Form2->WebBrowser1, shown);
     EXPECT_EQ(shownTitle(), "Онлайн-синонимайзер");
@@ -331,8 +336,9 @@ TEST_F(WebPanel, WithoutItsModuleACommandShowsTheFailureAndALaterOneTriesAgain)
         clickSynonymizer();
     }
     ASSERT_EQ(failures.size(), 1);
-    EXPECT_EQ(text(failures.first()),
-              text(QStringLiteral("Cannot load the web browser: verbalon-webview.so not found in ") + empty.path() + u'.'));
+    EXPECT_EQ(
+        text(failures.first()),
+        text(QStringLiteral("Cannot load the web browser: verbalon-webview.so not found in ") + empty.path() + u'.'));
     EXPECT_EQ(Form2->WebBrowser1, nullptr);
     EXPECT_FALSE(Form2->isVisible());
     EXPECT_TRUE(synonymizer.requests().isEmpty());

@@ -1,5 +1,7 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The web panel in a process set up as the program's: this test links no part of the web
 // engine, so the engine can come only from the web view module.
+#include "common/controls.h"
 #include "common/windowset_fixture.h"
 #include "common/mappedlibrary.h"
 
@@ -10,6 +12,8 @@
 #include <QFile>
 #include <QOpenGLContext>
 #include <QSignalSpy>
+
+using vb::test::control;
 
 namespace {
 
@@ -30,7 +34,7 @@ TEST_F(WebModule, TheWebEngineAndItsOpenGLSharingComeAtTheFirstNavigationNotAtSt
     vb::setWebAddressesForTest(
         vb::WebAddresses{site.address(QStringLiteral("/synonymizer.php")), nowhere, nowhere, nowhere});
     QSignalSpy finished(Form2, &TForm2::loadFinished);
-    QTest::mouseClick(Form1->Button2, Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>(Form1, "Button2"), Qt::LeftButton);
     ASSERT_TRUE(finished.wait(kLoadLimitMs));
     EXPECT_EQ(finished.first().first().toBool(), true);
     EXPECT_TRUE(failures.isEmpty()) << failures.join(u'\n').toStdString();
