@@ -194,8 +194,14 @@ Lexeme lexemeOf(const QString& lemma, const std::vector<WordForm>& forms, const 
 // The words of the thesaurus with their forms, and what it has learnt of them.
 class Builder {
 public:
-    // Makes the forms of every word of `entries`, in one walk over the generator.
-    Builder(Morphology& morphology, const std::vector<ThesaurusEntry>& entries) : morphology_(morphology)
+    explicit Builder(Morphology& morphology) : morphology_(morphology) {}
+
+    // Makes the forms of every word of `entries`, in one walk over the generator, and hands
+    // each entry to `ready`, in order, as soon as the forms of all its words are made: the
+    // forms come in the order of the words, which are gathered entry by entry, so the lines of
+    // the first entries are made (and checked on the spelling thread) while the forms of the
+    // later ones are still being made.
+    void makeForms(const std::vector<ThesaurusEntry>& entries, const std::function<void(const ThesaurusEntry&)>& ready)
     {
         QStringList words;
         const auto add = [&](const QString& word) {
@@ -204,19 +210,27 @@ public:
                 words.append(word);
             }
         };
+        std::vector<qsizetype> wordsWith; // the number of words gathered with each entry's
+        wordsWith.reserve(entries.size());
         for (const ThesaurusEntry& entry : entries) {
             add(entry.word); // its parts of speech are needed even when it stays out ("а")
             for (const QString& word : entry.synonyms) {
                 if (isDictionaryWord(word))
                     add(word);
             }
+            wordsWith.push_back(words.size());
         }
-        lexemes_.resize(std::size_t(words.size()));
+        lemmas_ = words;
+        lexemes_.resize(std::size_t(words.size())); // not resized again: lexeme() stays valid
         SlotTable slots(morphology_);
+        std::size_t next = 0;
         morphology_.forEachParadigm(words, [&](qsizetype i, const std::vector<WordForm>& forms) {
             lexemes_[std::size_t(i)] = lexemeOf(words[i], forms, morphology_, slots);
+            for (; next < entries.size() && wordsWith[next] <= i + 1; ++next)
+                ready(entries[next]);
         });
-        lemmas_ = words;
+        for (; next < entries.size(); ++next)
+            ready(entries[next]);
     }
 
     Morphology& morphology() { return morphology_; }
@@ -479,15 +493,18 @@ void buildFormsDictionary(const std::vector<ThesaurusEntry>& entries, morph::Mor
                           const WordCheck& isWord, const std::function<void(QByteArrayView)>& write)
 {
     constexpr std::size_t kBatch = 64;
-    Builder with(morphology, entries);
+    Builder with(morphology);
     SpellingStage spelling(isWord, write);
     std::vector<EntryLines> batch;
-    for (const ThesaurusEntry& entry : entries) {
+    bool failed = false; // the spelling stage has failed: finish() says why
+    with.makeForms(entries, [&](const ThesaurusEntry& entry) {
+        if (failed)
+            return;
         batch.push_back(entryLines(entry, with));
-        if (batch.size() == kBatch && !spelling.add(std::exchange(batch, {})))
-            break;
-    }
-    if (!batch.empty())
+        if (batch.size() == kBatch)
+            failed = !spelling.add(std::exchange(batch, {}));
+    });
+    if (!batch.empty() && !failed)
         spelling.add(std::move(batch));
     spelling.finish();
 }
