@@ -110,6 +110,32 @@ TEST_F(RussianForms, AnswersTheFirstQuestionOfTheIndexOfForms)
     EXPECT_FALSE(third.onlyLemmaOf(QStringLiteral("стали"), QStringLiteral("стать")));
 }
 
+// A walk over all paths makes the hashes of each path's lemma and form letter by letter, as
+// it goes (the index of forms and the paradigms of many lemmas are found by them): they are
+// the hashes of the whole lemma and form, "ё" read as "е", on a random sample of the paths.
+TEST_F(RussianForms, HashesEachPathsLemmaAndFormAsAWhole)
+{
+    const LetterTransducer fst(QString::fromLatin1(kRussianGenerator));
+    std::mt19937 random(20251218);
+    std::size_t checked = 0;
+    std::size_t dotted = 0;
+    fst.forEachPath([&](const LetterTransducer::PathView& path) {
+        // One path in 200 on average, each as likely.
+        if (random() % 200 != 0)
+            return;
+        ++checked;
+        dotted += path.form.find(U'ё') != std::u32string_view::npos;
+        EXPECT_EQ(path.lemmaKey, undottedHash(path.lemma))
+            << QString::fromStdU32String(std::u32string(path.lemma)).toStdString();
+        EXPECT_EQ(path.formKey, undottedHash(path.form))
+            << QString::fromStdU32String(std::u32string(path.form)).toStdString();
+    });
+    EXPECT_GT(checked, std::size_t(1000));
+    EXPECT_GT(dotted, std::size_t(0)) << "the sample has forms with \"ё\"";
+    EXPECT_EQ(undottedHash(U"ёж"), undottedHash(U"еж"));
+    EXPECT_NE(undottedHash(U"еж"), undottedHash(U"уж"));
+}
+
 // The paradigms of many lemmas from one walk (what the dictionary's builder uses) against a
 // walk for each lemma (what the "Тезаурус" lookup uses): a random sample of the generator's
 // lemmas and the cases where the walks differ most, a lemma written without the dots of its
