@@ -924,8 +924,9 @@ struct Exerciser::State {
         const int i = focusedPane();
         const QString chosen = fileAnswer;
         if (i >= 0 && !chosen.isEmpty()) {
+            // A file whose text the pane holds already leaves the pane as it is, undo too.
             if (knownFiles.contains(chosen) && !vanishOnAnswer)
-                expect[i] = {Effect::Known, knownFiles.value(chosen), true};
+                expect[i] = {Effect::Known, knownFiles.value(chosen), knownFiles.value(chosen) != pane(i)->text()};
             else
                 expect[i].effect = Effect::Unknown;
         }
