@@ -928,7 +928,7 @@ struct Exerciser::State {
             if (knownFiles.contains(chosen) && !vanishOnAnswer)
                 expect[i] = {Effect::Known, knownFiles.value(chosen), knownFiles.value(chosen) != pane(i)->text()};
             else
-                expect[i].effect = Effect::Unknown;
+                expect[i] = {Effect::Unknown, QString(), true};
         }
         control<QAction>(Form1, "N2")->trigger();
         if (i >= 0 && !fileAccepted)
@@ -1174,7 +1174,9 @@ struct Exerciser::State {
                          .arg(side, show(now), what, show(e.text), show(beforeText[i])));
             }
             if (!e.undo) {
-                if (e.whole && now == e.text)
+                // A text set whole, known or not (a file of unknown text opened), leaves
+                // nothing to undo.
+                if (e.whole && (e.effect == Effect::Unknown ? now != beforeText[i] : now == e.text))
                     m.reset(now);
                 else if (now != beforeText[i]) {
                     ++m.changes;
