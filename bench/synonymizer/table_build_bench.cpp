@@ -7,6 +7,9 @@
 // 2. The batch tool's whole run on 100 KB of real Russian text (the dictionary read and its
 //    table built, the text read, rewritten and written) against the step-by-step pass over the
 //    same text, the latter timed on a slice of lines and scaled by characters.
+//    The same run by the tool itself, verbalon-synonymize, as a fresh process, against the tool
+//    started and ended with nothing to do (--version): a fresh process gets its memory from
+//    the system page by page, where the rounds in this one reuse what the round before freed.
 // 3. A second press in the window: a whole pass over a 100 KB pane, the dictionary read again
 //    but unchanged, so that its table is taken from the DictionaryCache.
 //
@@ -27,7 +30,9 @@
 #include "synonymizer/pass.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QProcess>
 
 #include <algorithm>
 #include <cstdio>
@@ -135,6 +140,34 @@ bool toolAgainstReference(const QString& dictionary, const SynonymTable& table, 
     return same;
 }
 
+// The best wall time of `rounds` runs of the batch tool with `arguments`, in seconds; a
+// negative number when it fails.
+double toolProcess(const QStringList& arguments, int rounds)
+{
+    double best = -1;
+    for (int i = 0; i < rounds; ++i) {
+        QProcess tool;
+        QElapsedTimer clock;
+        clock.start();
+        tool.start(QStringLiteral(VB_SYNONYMIZE_TOOL), arguments);
+        if (!tool.waitForFinished(60000) || tool.exitStatus() != QProcess::NormalExit || tool.exitCode() != 0)
+            return -1;
+        const double s = double(clock.nsecsElapsed()) * 1e-9;
+        best = best < 0 ? s : std::min(best, s);
+    }
+    return best;
+}
+
+void toolAsProcess(const QString& dictionary)
+{
+    const double idle = toolProcess({QStringLiteral("--version")}, 5);
+    const double run = toolProcess({QStringLiteral("--dictionary"), dictionary, QStringLiteral("text.txt"),
+                                    QStringLiteral("-o"), QStringLiteral("out.txt")},
+                                   5);
+    std::printf("verbalon-synonymize as a process, best of 5: %8.2f ms  (goal <= 250)\n", run * 1e3);
+    std::printf("  the same tool started and ended alone:    %8.2f ms\n", idle * 1e3);
+}
+
 void secondPress(const QByteArray& dictionaryBytes, const QString& text)
 {
     QDir().mkpath(QStringLiteral("data"));
@@ -174,6 +207,7 @@ int main(int argc, char** argv)
             kTextBytes);
     }
     const bool same = toolAgainstReference(dictionary, table, text);
+    toolAsProcess(dictionary);
     secondPress(dictionaryBytes, text);
     return same ? 0 : 1;
 }

@@ -122,6 +122,10 @@ QString lastActions(const std::vector<Action>& actions, int n)
 
 namespace {
 
+// The most characters a pane keeps in a random run before it is emptied: more than the large
+// file of the scratch folder holds, far more than a text a rewriter works on.
+constexpr qsizetype kPaneCap = 400000;
+
 using Clock = std::chrono::steady_clock;
 
 qint64 nowMs()
@@ -414,6 +418,8 @@ struct Exerciser::State {
             report += QStringLiteral("last actions:\n");
             for (const QString& l : recent)
                 report += l + u'\n';
+            if (!opts.journal.isEmpty())
+                report += QStringLiteral("every action so far: %1\n").arg(opts.journal);
             std::fputs(report.toLocal8Bit().constData(), stderr);
             std::fflush(stderr);
             std::_Exit(3);
@@ -842,6 +848,18 @@ struct Exerciser::State {
 
     void clickPane(int i) { clickIn(pane(i)); }
 
+    // The user empties a pane: Ctrl+A, then Delete.
+    void clearPane(int i)
+    {
+        activate(Form1);
+        vb::PaneEdit* p = pane(i);
+        p->setFocus(Qt::MouseFocusReason);
+        QTest::keyClick(p, Qt::Key_A, Qt::ControlModifier);
+        expectKey(i, p->text(), Qt::Key_Delete, {}, QString());
+        model[i].touched = true;
+        QTest::keyClick(p, Qt::Key_Delete);
+    }
+
     void menu(QAction* a) { a->trigger(); }
 
     void editCommand(QAction* a)
@@ -906,10 +924,11 @@ struct Exerciser::State {
         const int i = focusedPane();
         const QString chosen = fileAnswer;
         if (i >= 0 && !chosen.isEmpty()) {
+            // A file whose text the pane holds already leaves the pane as it is, undo too.
             if (knownFiles.contains(chosen) && !vanishOnAnswer)
-                expect[i] = {Effect::Known, knownFiles.value(chosen), true};
+                expect[i] = {Effect::Known, knownFiles.value(chosen), knownFiles.value(chosen) != pane(i)->text()};
             else
-                expect[i].effect = Effect::Unknown;
+                expect[i] = {Effect::Unknown, QString(), true};
         }
         control<QAction>(Form1, "N2")->trigger();
         if (i >= 0 && !fileAccepted)
@@ -1155,7 +1174,9 @@ struct Exerciser::State {
                          .arg(side, show(now), what, show(e.text), show(beforeText[i])));
             }
             if (!e.undo) {
-                if (e.whole && now == e.text)
+                // A text set whole, known or not (a file of unknown text opened), leaves
+                // nothing to undo.
+                if (e.whole && (e.effect == Effect::Unknown ? now != beforeText[i] : now == e.text))
                     m.reset(now);
                 else if (now != beforeText[i]) {
                     ++m.changes;
@@ -1263,6 +1284,9 @@ const std::vector<Exerciser::State::Kind>& Exerciser::State::kinds()
                  QApplication::clipboard()->setText(s.foreignText());
              }
          }},
+        // Never drawn: a random run empties a pane that has grown past kPaneCap (see runRandom).
+        {"clear-left", 0, always, [](S& s) { s.clearPane(0); }},
+        {"clear-right", 0, always, [](S& s) { s.clearPane(1); }},
         {"click-term", 6, always,
          [](S& s) {
              s.activate(Form1);
@@ -1372,6 +1396,15 @@ Outcome Exerciser::runRandom(std::uint64_t seed, int count)
     std::mt19937_64 gen(seed);
     const std::vector<State::Kind>& kinds = State::kinds();
     for (int n = 0; n < count; ++n) {
+        // Pastes of whole panes double them and saved panes come back through "Открыть": left
+        // alone, the panes grow to many megabytes within a few tens of thousands of actions, and
+        // every action then takes seconds. A pane past the cap is emptied first, as a user would.
+        const int over = s_->pane(0)->textLength() > kPaneCap ? 0 : s_->pane(1)->textLength() > kPaneCap ? 1 : -1;
+        if (over >= 0) {
+            if (!s_->runOne({QString::fromLatin1(over == 0 ? "clear-left" : "clear-right"), gen()}))
+                break;
+            continue;
+        }
         // Drawn among what can be done now.
         int total = 0;
         for (const State::Kind& k : kinds)
