@@ -1181,7 +1181,9 @@ struct Exerciser::State {
                 // nothing to undo.
                 if (e.whole && (e.effect == Effect::Unknown ? now != beforeText[i] : now == e.text))
                     m.reset(now);
-                else if (now != beforeText[i]) {
+                // An edit that puts back the text it takes out (a paste over the same text) is
+                // a change too, and the next undo takes it back.
+                else if (now != beforeText[i] || p->document()->revision() != revisionBefore[i]) {
                     ++m.changes;
                     m.undoable = true;
                     m.beforeUndo.reset();
@@ -1210,6 +1212,7 @@ struct Exerciser::State {
                              .arg(count));
             }
             beforeText[i] = now;
+            revisionBefore[i] = p->document()->revision();
             e = Expect{};
         }
         if (expectClipboard) {
@@ -1227,6 +1230,7 @@ struct Exerciser::State {
     }
 
     QString beforeText[2];
+    int revisionBefore[2] = {0, 0};
 
     bool runOne(const Action& a)
     {
@@ -1246,6 +1250,8 @@ struct Exerciser::State {
             std::fprintf(stderr, "%s\n", qPrintable(a.line()));
         beforeText[0] = Form1->memo1()->text();
         beforeText[1] = Form1->memo2()->text();
+        revisionBefore[0] = Form1->memo1()->document()->revision();
+        revisionBefore[1] = Form1->memo2()->document()->revision();
         boxes.clear();
         fileAccepted = false;
         answeredModal = nullptr;
