@@ -2,6 +2,10 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
+#include <new>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace vb {
@@ -19,11 +23,42 @@ void makePagesPresent(void* data, std::size_t size);
 // machines the first write to a fresh small page is slow. Only a hint, like makePagesPresent.
 void preferLargePages(void* data, std::size_t size);
 
+// An allocator whose vectors leave new elements of a type without constructor unset when they
+// grow without a value given (resize(n)), as `new T` does: for large arrays whose every element
+// is written before it is read. Filling such an array first costs a write of all of its memory
+// for nothing.
+template <typename T>
+struct NoFillAllocator : std::allocator<T> {
+    template <typename U>
+    struct rebind {
+        using other = NoFillAllocator<U>;
+    };
+    NoFillAllocator() = default;
+    template <typename U>
+    NoFillAllocator(const NoFillAllocator<U>&) noexcept
+    {
+    }
+    template <typename U>
+    void construct(U* p) noexcept(std::is_nothrow_default_constructible_v<U>)
+    {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <typename U, typename... Args>
+    void construct(U* p, Args&&... args)
+    {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+};
+
+// A vector over NoFillAllocator.
+template <typename T>
+using RawVector = std::vector<T, NoFillAllocator<T>>;
+
 // Gives `v` `count` elements, each `value`, in memory made present by makePagesPresent, with
 // large pages where they fit (preferLargePages): for the large arrays of a long computation,
 // whose pages would otherwise each stop at its first write.
-template <typename T>
-void resizePresent(std::vector<T>& v, std::size_t count, const T& value = T())
+template <typename T, typename A>
+void resizePresent(std::vector<T, A>& v, std::size_t count, const T& value)
 {
     v.clear();
     v.reserve(count);
@@ -32,14 +67,36 @@ void resizePresent(std::vector<T>& v, std::size_t count, const T& value = T())
     v.resize(count, value);
 }
 
+// The same without a value: each element T() as resize(count) makes it, or, in a RawVector,
+// unset.
+template <typename T, typename A>
+void resizePresent(std::vector<T, A>& v, std::size_t count)
+{
+    v.clear();
+    v.reserve(count);
+    preferLargePages(v.data(), count * sizeof(T));
+    makePagesPresent(v.data(), count * sizeof(T));
+    v.resize(count);
+}
+
 // Room for `count` elements in `v`, in memory made present as resizePresent makes it, for an
 // array filled one element after the other.
-template <typename T>
-void reservePresent(std::vector<T>& v, std::size_t count)
+template <typename T, typename A>
+void reservePresent(std::vector<T, A>& v, std::size_t count)
 {
     v.reserve(count);
     preferLargePages(v.data(), count * sizeof(T));
     makePagesPresent(v.data(), count * sizeof(T));
+}
+
+// Room for `count` elements in `v`, in large pages where they fit (preferLargePages), for an
+// array filled one element after the other that may well fill only part of it: pages are made
+// at their first write, so room never used costs nothing.
+template <typename T, typename A>
+void reserveLarge(std::vector<T, A>& v, std::size_t count)
+{
+    v.reserve(count);
+    preferLargePages(v.data(), count * sizeof(T));
 }
 
 } // namespace vb

@@ -2,6 +2,7 @@
 #include "synonymizer/automaton.h"
 
 #include "base/pages.h"
+#include "synonymizer/orderedwork.h"
 
 #include <algorithm>
 #include <array>
@@ -19,6 +20,8 @@ constexpr std::size_t kUnitBits = 16;
 constexpr std::size_t kHeadUnits = 64 / kUnitBits;
 // Stretches of text the scan takes forward side by side.
 constexpr int kLanes = 4;
+// Words from which the stages of the build that take two threads take them.
+constexpr std::size_t kSideBySideFrom = 4096;
 
 // Units [from, from + kHeadUnits) of a word packed into one number, a shorter word padded
 // with zeros (no word holds a NUL).
@@ -34,26 +37,36 @@ std::uint64_t packUnits(std::u16string_view word, std::size_t from)
 // kChunkUnits units go into a key of two numbers, the keys are sorted by their bytes (a radix
 // sort, a few passes over the keys and no branch on their order), and words whose keys tie
 // get keys of their next kChunkUnits units, and so on, each run of ties sorted on its own.
-// A word is thus read once for each chunk that it shares with another word.
+// A word is thus read once for each chunk that it shares with another word. The keys are first
+// parted at a pivot into those below it and the rest, and the two parts sorted side by side.
 class WordSorter {
 public:
     explicit WordSorter(const std::vector<std::u16string_view>& words) : words_(words) {}
 
-    std::vector<std::int32_t> sorted()
+    // The words' numbers in sorted order, and where each would start in a run of all of them
+    // one after the other (one more entry: where the last ends).
+    RawVector<std::int32_t> sorted(RawVector<std::uint32_t>& at)
     {
         const std::size_t n = words_.size();
         resizePresent(keys_, n);
-        for (std::size_t w = 0; w < n; ++w)
-            keys_[w] = keyOf(std::int32_t(w), 0);
-        radixSort();
-        std::vector<Run> ties;
-        addTies(0, n, ties);
-        for (std::size_t chunk = 1; !ties.empty(); ++chunk)
-            ties = sortTies(ties, chunk);
-        std::vector<std::int32_t> order;
+        resizePresent(other_, n);
+        const std::size_t half = n / 2;
+        const bool large = n >= kSideBySideFrom;
+        runSideBySideIf(
+            large, [&] { makeKeys(0, half); }, [&] { makeKeys(half, n); });
+        const std::size_t below = partAtPivot();
+        runSideBySideIf(
+            large, [&] { sortPart(0, below); }, [&] { sortPart(below, n); });
+        RawVector<std::int32_t> order;
         resizePresent(order, n);
-        for (std::size_t i = 0; i < n; ++i)
+        resizePresent(at, n + 1);
+        std::uint32_t units = 0;
+        for (std::size_t i = 0; i < n; ++i) {
             order[i] = keys_[i].word;
+            at[i] = units;
+            units += keys_[i].length;
+        }
+        at[n] = units;
         return order;
     }
 
@@ -62,11 +75,14 @@ private:
     static constexpr int kDigitBits = 8;
     static constexpr std::size_t kDigits = 2 * 64 / kDigitBits;
     static constexpr std::size_t kDigitValues = std::size_t(1) << kDigitBits;
+    // Keys sampled to choose the pivot.
+    static constexpr std::size_t kSamples = 255;
 
     struct Key {
         std::uint64_t head;
         std::uint64_t next;
         std::int32_t word;
+        std::uint32_t length; // the word's
         bool operator<(const Key& o) const { return head != o.head ? head < o.head : next < o.next; }
         bool tiesWith(const Key& o) const { return head == o.head && next == o.next; }
     };
@@ -79,7 +95,7 @@ private:
     {
         const std::u16string_view word = words_[std::size_t(w)];
         const std::size_t from = chunk * kChunkUnits;
-        return {packUnits(word, from), packUnits(word, from + kHeadUnits), w};
+        return {packUnits(word, from), packUnits(word, from + kHeadUnits), w, std::uint32_t(word.size())};
     }
     static unsigned digit(const Key& k, std::size_t d)
     {
@@ -87,29 +103,61 @@ private:
         return unsigned(half >> (d % (kDigits / 2) * kDigitBits)) & (kDigitValues - 1);
     }
 
-    // Least significant digit first; a digit that is the same in every key is passed over.
-    void radixSort()
+    void makeKeys(std::size_t from, std::size_t to)
+    {
+        for (std::size_t w = from; w < to; ++w)
+            keys_[w] = keyOf(std::int32_t(w), 0);
+    }
+    // Moves the keys whose head is below a pivot, the middle one of a sample, to the front:
+    // their number. Every key at the front sorts before every key after it.
+    std::size_t partAtPivot()
     {
         const std::size_t n = keys_.size();
+        if (n < 2 * kSamples)
+            return n;
+        std::uint64_t sample[kSamples];
+        for (std::size_t i = 0; i < kSamples; ++i)
+            sample[i] = keys_[i * (n / kSamples)].head;
+        std::nth_element(sample, sample + kSamples / 2, sample + kSamples);
+        const std::uint64_t pivot = sample[kSamples / 2];
+        return std::size_t(std::partition(keys_.begin(), keys_.end(), [&](const Key& k) { return k.head < pivot; })
+                           - keys_.begin());
+    }
+    // Sorts the keys [from, to) for good.
+    void sortPart(std::size_t from, std::size_t to)
+    {
+        radixSort(from, to);
+        std::vector<Run> ties;
+        addTies(from, to, ties);
+        for (std::size_t chunk = 1; !ties.empty(); ++chunk)
+            ties = sortTies(ties, chunk);
+    }
+
+    // Least significant digit first; a digit that is the same in every key is passed over.
+    // other_[from, to) is the room the keys move through.
+    void radixSort(std::size_t from, std::size_t to)
+    {
+        const std::size_t n = to - from;
         std::vector<std::array<std::uint32_t, kDigitValues>> counts(kDigits);
-        for (const Key& k : keys_) {
+        Key* keys = keys_.data() + from;
+        Key* other = other_.data() + from;
+        for (std::size_t i = 0; i < n; ++i) {
             for (std::size_t d = 0; d < kDigits; ++d)
-                ++counts[d][digit(k, d)];
+                ++counts[d][digit(keys[i], d)];
         }
-        std::vector<Key> other;
         for (std::size_t d = 0; d < kDigits; ++d) {
             std::array<std::uint32_t, kDigitValues>& count = counts[d];
             if (std::find(count.begin(), count.end(), std::uint32_t(n)) != count.end())
                 continue;
-            if (other.empty())
-                resizePresent(other, n);
             std::uint32_t at = 0;
             for (std::uint32_t& c : count)
                 at += std::exchange(c, at);
-            for (const Key& k : keys_)
-                other[count[digit(k, d)]++] = k;
-            keys_.swap(other);
+            for (std::size_t i = 0; i < n; ++i)
+                other[count[digit(keys[i], d)]++] = keys[i];
+            std::swap(keys, other);
         }
+        if (keys != keys_.data() + from)
+            std::copy(keys, keys + n, keys_.data() + from);
     }
     // The runs of keys in [from, to) that tie, of words that go on past `chunk`.
     void addTies(std::size_t from, std::size_t to, std::vector<Run>& ties) const
@@ -137,7 +185,8 @@ private:
     }
 
     const std::vector<std::u16string_view>& words_;
-    std::vector<Key> keys_;
+    RawVector<Key> keys_;
+    RawVector<Key> other_;
 };
 
 } // namespace
@@ -156,31 +205,35 @@ Automaton::Builder::Builder(const std::vector<std::u16string_view>& words) : wor
 // number of units it shares with the word before it.
 void Automaton::Builder::sortWords()
 {
-    order_ = WordSorter(words_).sorted();
+    order_ = WordSorter(words_).sorted(sortedAt_);
     const std::size_t n = words_.size();
-    std::size_t units = 0;
-    for (const std::u16string_view w : words_)
-        units += w.size();
-    resizePresent(sortedAt_, n + 1);
     resizePresent(shared_, n);
-    resizePresent(sorted_, units);
-    std::size_t at = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-        const std::u16string_view w = words_[std::size_t(order_[i])];
-        sortedAt_[i] = std::uint32_t(at);
-        std::copy(w.begin(), w.end(), sorted_.begin() + std::ptrdiff_t(at));
-        at += w.size();
-    }
-    sortedAt_[n] = std::uint32_t(at);
-    for (std::size_t i = 1; i < n; ++i) {
-        const char16_t* x = sorted_.data() + sortedAt_[i - 1];
-        const char16_t* y = sorted_.data() + sortedAt_[i];
-        const std::size_t most = std::min(sortedAt_[i] - sortedAt_[i - 1], sortedAt_[i + 1] - sortedAt_[i]);
-        std::size_t s = 0;
-        while (s < most && x[s] == y[s])
-            ++s;
-        shared_[i] = std::uint32_t(s);
-    }
+    resizePresent(sorted_, sortedAt_[n]);
+    // Words [from, to) copied, each compared with the one before it. The words lie scattered
+    // over the dictionary's text: each is fetched kCopyAhead words before it is copied.
+    constexpr std::size_t kCopyAhead = 8;
+    const auto copy = [&](std::size_t from, std::size_t to) {
+        for (std::size_t i = from; i < to; ++i) {
+            if (i + kCopyAhead < to)
+                __builtin_prefetch(words_[std::size_t(order_[i + kCopyAhead])].data());
+            if (i + 2 * kCopyAhead < to)
+                __builtin_prefetch(&words_[std::size_t(order_[i + 2 * kCopyAhead])]);
+            const std::u16string_view w = words_[std::size_t(order_[i])];
+            std::copy(w.begin(), w.end(), sorted_.begin() + std::ptrdiff_t(sortedAt_[i]));
+            if (i == 0) {
+                shared_[0] = 0;
+                continue;
+            }
+            const std::u16string_view before = words_[std::size_t(order_[i - 1])];
+            const std::size_t most = std::min(before.size(), w.size());
+            std::size_t s = 0;
+            while (s < most && before[s] == w[s])
+                ++s;
+            shared_[i] = std::uint32_t(s);
+        }
+    };
+    runSideBySideIf(
+        n >= kSideBySideFrom, [&] { copy(0, n / 2); }, [&] { copy(n / 2, n); });
 }
 
 // A word adds a state at every depth past the units it shares with the word before it: the
@@ -215,7 +268,7 @@ void Automaton::Builder::buildTrie()
     resizePresent(a_.states_, states);
     resizePresent(a_.units_, states);
     resizePresent(wordOf_, states, kNoWord);
-    resizePresent(wordAt_, words_.size(), 0u);
+    resizePresent(wordAt_, words_.size());
     std::vector<std::int32_t> next(levelStart_.begin(), levelStart_.end() - 1);
     std::vector<std::int32_t> path(levelStart_.size(), kRoot); // the states of the word before
     for (std::size_t i = 0; i < order_.size(); ++i) {
@@ -308,9 +361,9 @@ void Automaton::Builder::numberKeys()
                 kids[std::size_t(fill[std::size_t(up[w])]++)] = std::int32_t(w);
         }
     }
-    resizePresent(wordKey_, n, kNoKey);
-    resizePresent(wordKeySpan_, n, 0u);
-    resizePresent(wordNextKey_, n, kNoKey);
+    resizePresent(wordKey_, n);
+    resizePresent(wordKeySpan_, n);
+    resizePresent(wordNextKey_, n);
     std::int32_t nextKey = 0;
     struct Visit {
         std::int32_t word;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "base/pages.h"
+
 #include <QtGlobal>
 
 #include <cstddef>
@@ -97,7 +99,7 @@ private:
     }
 
     std::vector<State> states_;
-    std::vector<char16_t> units_;          // the unit of the edge into each state
+    RawVector<char16_t> units_;            // the unit of the edge into each state
     std::vector<std::int32_t> root_;       // the root's target for every unit, or kNoState
     std::vector<std::uint32_t> unitClass_; // unit -> class for rows; 0: in no row
     std::vector<std::int32_t> rows_;       // rows of states with more than kRowFrom edges
@@ -122,7 +124,7 @@ public:
     // Where word w's units start in units(): the words one after the other, sorted.
     std::uint32_t unitsAt(std::size_t w) const { return wordAt_[w]; }
     // The words' units; the builder gives them up.
-    std::vector<char16_t> takeUnits() { return std::move(sorted_); }
+    RawVector<char16_t> takeUnits() { return std::move(sorted_); }
     // The automaton; the builder is spent.
     Automaton take();
 
@@ -139,20 +141,20 @@ private:
     Automaton a_;
     // The words in the order of their units, one after the other in `sorted_`, and how many
     // units each shares with the one before it.
-    std::vector<std::int32_t> order_;
-    std::vector<char16_t> sorted_;
-    std::vector<std::uint32_t> sortedAt_;
-    std::vector<std::uint32_t> shared_;
+    RawVector<std::int32_t> order_;
+    RawVector<char16_t> sorted_;
+    RawVector<std::uint32_t> sortedAt_;
+    RawVector<std::uint32_t> shared_;
     std::vector<std::int32_t> levelStart_; // the first state of every depth, and the count after
     // While the automaton is built, each state's record holds in `link` its first child (the
     // children of s are the states from link(s) up to link(s + 1)) and in `key` the nearest
     // state on its fail chain, itself included, where a word ends, or kNoState.
-    std::vector<std::int32_t> wordOf_;  // the word ending at each state, or -1
-    std::vector<std::int32_t> wordUp_;  // the longest shorter word ending where each ends, or -1
-    std::vector<std::uint32_t> wordAt_; // each word's place in sorted_
-    std::vector<std::int32_t> wordKey_;
-    std::vector<std::uint32_t> wordKeySpan_;
-    std::vector<std::int32_t> wordNextKey_;
+    std::vector<std::int32_t> wordOf_; // the word ending at each state, or -1
+    std::vector<std::int32_t> wordUp_; // the longest shorter word ending where each ends, or -1
+    RawVector<std::uint32_t> wordAt_;  // each word's place in sorted_
+    RawVector<std::int32_t> wordKey_;
+    RawVector<std::uint32_t> wordKeySpan_;
+    RawVector<std::int32_t> wordNextKey_;
 };
 
 } // namespace vb::syn

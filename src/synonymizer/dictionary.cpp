@@ -202,11 +202,17 @@ public:
 
     void read()
     {
-        vb::reservePresent(out_.words, (n_ - from_) / kUnitsPerWordAtLeast);
+        reserveWords(out_, n_ - from_);
         std::size_t pos = from_;
         while (pos < n_ && text_[pos] != kCtrlZ)
             pos = readLine(pos);
         out_.endsText = pos < n_;
+    }
+
+    // Room in `part` for the words of `units` units of text, as a rule.
+    static void reserveWords(WordsPart& part, std::size_t units)
+    {
+        vb::reserveLarge(part.words, units / kUnitsPerWordAtLeast);
     }
 
     // LineSplitter's sink.
@@ -335,6 +341,8 @@ void readWords(DictionaryWords& out)
     const std::size_t n = out.units.size();
     const std::size_t split = n < kTwoPartsFrom ? n : lineStartFrom(text, n / 2, n);
     std::vector<WordsPart> parts(split < n ? 2 : 1);
+    // The first part's words are joined by the others' in the end: room for all of them.
+    WordsReader::reserveWords(parts[0], n);
     if (parts.size() == 1) {
         WordsReader(text, 0, n, parts[0]).read();
     } else {
@@ -347,7 +355,7 @@ void readWords(DictionaryWords& out)
 // Decodes valid UTF-8 into `units`, a large text in two parts side by side, each ending at a
 // line end. The second part is decoded after room for the most units the first can give and
 // then moved next to it. False when the bytes are not valid UTF-8.
-bool decodeUtf8(QByteArrayView bytes, std::vector<char16_t>& units)
+bool decodeUtf8(QByteArrayView bytes, vb::RawVector<char16_t>& units)
 {
     const auto n = std::size_t(bytes.size());
     const char* data = bytes.data();
@@ -382,7 +390,7 @@ bool decodeUtf8(QByteArrayView bytes, std::vector<char16_t>& units)
 // The text of a file's bytes (textfile::decode) into `units`. Valid UTF-8, with a mark or
 // without, the usual case, is decoded straight into them; every other kind through
 // textfile::decode.
-void decodeInto(QByteArrayView bytes, std::vector<char16_t>& units)
+void decodeInto(QByteArrayView bytes, vb::RawVector<char16_t>& units)
 {
     const bool utf16 = bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF");
     const QByteArrayView body = bytes.startsWith("\xEF\xBB\xBF") ? bytes.sliced(3) : bytes;

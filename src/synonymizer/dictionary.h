@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "base/pages.h"
+
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -55,7 +57,7 @@ struct WordSpan {
 // that a dictionary of many megabytes is read with few, large allocations. Words are listed
 // by flat position (group by group, word by word).
 struct DictionaryWords {
-    std::vector<char16_t> units;
+    vb::RawVector<char16_t> units;
     std::vector<WordSpan> words;
     // The first flat position of every group, and the number of words after the last.
     std::vector<std::uint32_t> groupStart{0};

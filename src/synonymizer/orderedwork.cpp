@@ -127,4 +127,14 @@ void runSideBySide(const std::function<void()>& first, const std::function<void(
         std::rethrow_exception(secondFailure);
 }
 
+void runSideBySideIf(bool worthAThread, const std::function<void()>& first, const std::function<void()>& second)
+{
+    if (worthAThread) {
+        runSideBySide(first, second);
+        return;
+    }
+    first();
+    second();
+}
+
 } // namespace vb::syn

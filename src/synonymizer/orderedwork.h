@@ -64,5 +64,8 @@ private:
 // of `first` when both fail). With no thread to be had, the calling thread does one after the
 // other.
 void runSideBySide(const std::function<void()>& first, const std::function<void()>& second);
+// runSideBySide when the work is `worthAThread`; else `first`, then `second`, on the calling
+// thread, for work too small to pay for starting one.
+void runSideBySideIf(bool worthAThread, const std::function<void()>& first, const std::function<void()>& second);
 
 } // namespace vb::syn

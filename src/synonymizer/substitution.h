@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "base/pages.h"
 #include "synonymizer/automaton.h"
 #include "synonymizer/dictionary.h"
 #include "synonymizer/generator.h"
@@ -108,9 +109,9 @@ private:
     qsizetype groupCount_ = 0;
     // Every flat position's candidate, or kNoCandidate or kEmptyWord.
     std::vector<std::int32_t> flatCand_;
-    std::vector<char16_t> wordUnits_; // the candidates' units, one after the other
+    RawVector<char16_t> wordUnits_; // the candidates' units, one after the other
     std::vector<Candidate> cands_;
-    std::vector<Draw> draws_;
+    RawVector<Draw> draws_;
     Automaton automaton_;
 };
 

@@ -3,10 +3,12 @@
 #include "synonymizer/substitution.h"
 
 #include "base/pages.h"
+#include "synonymizer/orderedwork.h"
 
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <memory>
 
 namespace vb::syn {
 
@@ -15,6 +17,9 @@ namespace {
 // Flat positions hashed ahead of the one looked up, so that the slots they will read are
 // fetched while it is compared.
 constexpr std::size_t kHashAhead = 16;
+// Candidates from which the draws are listed on a thread of their own while the automaton is
+// built.
+constexpr std::size_t kSideBySideFrom = 4096;
 
 // A word's hash: its units four at a time, each step a multiplication.
 std::uint64_t hashUnits(std::u16string_view w)
@@ -82,13 +87,14 @@ public:
     void build()
     {
         collectCandidates();
-        {
-            Automaton::Builder automaton(words_);
-            numberCandidates(automaton);
-            t_.wordUnits_ = automaton.takeUnits();
-            t_.automaton_ = automaton.take();
-        }
-        listDraws();
+        // The draws do not depend on the automaton: they are listed while it is built.
+        std::unique_ptr<Automaton::Builder> automaton;
+        runSideBySideIf(
+            words_.size() >= kSideBySideFrom, [&] { automaton = std::make_unique<Automaton::Builder>(words_); },
+            [&] { listDraws(); });
+        numberCandidates(*automaton);
+        t_.wordUnits_ = automaton->takeUnits();
+        t_.automaton_ = automaton->take();
     }
 
 private:
@@ -102,6 +108,8 @@ private:
     // numbering (or kNoCandidate, kEmptyWord).
     std::vector<std::u16string_view> words_;
     std::vector<std::int32_t> flatWord_;
+    // Where each candidate's draws start in draws_, by number, and where the last one's end.
+    RawVector<std::int32_t> drawStart_;
 };
 
 CompiledTable::CompiledTable(const DictionaryWords& dictionary)
@@ -130,7 +138,7 @@ void CompiledTable::Builder::collectCandidates()
             looked += d_.words[p].length != 0;
         }
     }
-    reservePresent(words_, looked);
+    reserveLarge(words_, looked);
     WordNumbers numbers(looked);
     std::uint64_t ahead[kHashAhead];
     std::size_t hashed = 0; // flat positions hashed so far
@@ -166,6 +174,8 @@ void CompiledTable::Builder::numberCandidates(const Automaton::Builder& a)
         c.keySpan = a.keySpan(w);
         c.next = a.nextKey(w);
         c.unitsAt = a.unitsAt(w);
+        c.drawStart = drawStart_[w];
+        c.drawEnd = drawStart_[w + 1];
     }
     for (std::int32_t& w : flatWord_) {
         if (w >= 0)
@@ -174,28 +184,27 @@ void CompiledTable::Builder::numberCandidates(const Automaton::Builder& a)
     t_.flatCand_ = std::move(flatWord_);
 }
 
-// Each candidate's draws, in flat order, one run of draws_ after the other in key order.
+// Each candidate's draws, in flat order, one run of draws_ after the other in the order of
+// their numbers.
 void CompiledTable::Builder::listDraws()
 {
-    std::vector<Candidate>& cands = t_.cands_;
-    for (const std::int32_t c : t_.flatCand_) {
-        if (c >= 0)
-            ++cands[std::size_t(c)].drawEnd;
+    const std::size_t n = words_.size();
+    resizePresent(drawStart_, n + 1, std::int32_t(0));
+    for (const std::int32_t w : flatWord_) {
+        if (w >= 0)
+            ++drawStart_[std::size_t(w) + 1];
     }
-    std::int32_t total = 0;
-    for (Candidate& c : cands) {
-        c.drawStart = total;
-        total += c.drawEnd;
-        c.drawEnd = c.drawStart;
-    }
-    resizePresent(t_.draws_, std::size_t(total));
+    for (std::size_t w = 0; w < n; ++w)
+        drawStart_[w + 1] += drawStart_[w];
+    resizePresent(t_.draws_, std::size_t(drawStart_[n]));
+    RawVector<std::int32_t> next(drawStart_.begin(), drawStart_.end() - 1);
     for (std::size_t g = 0; g < d_.groupCount(); ++g) {
         const auto first = std::int32_t(d_.groupStart[g]);
         const auto size = std::int32_t(d_.groupStart[g + 1] - d_.groupStart[g]);
         for (std::int32_t p = first; p < first + size; ++p) {
-            const std::int32_t c = t_.flatCand_[std::size_t(p)];
-            if (c >= 0)
-                t_.draws_[std::size_t(cands[std::size_t(c)].drawEnd++)] = {p, first, size};
+            const std::int32_t w = flatWord_[std::size_t(p)];
+            if (w >= 0)
+                t_.draws_[std::size_t(next[std::size_t(w)]++)] = {p, first, size};
         }
     }
 }

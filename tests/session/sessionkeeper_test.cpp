@@ -40,8 +40,9 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir_.isValid());
-        if (withData_)
+        if (withData_) {
             ASSERT_TRUE(QDir(dir_.path()).mkpath(QStringLiteral("data")));
+        }
         file_ = vb::session::sessionFileIn(dir_.path());
     }
     void TearDown() override { vb::textfile::setWriteFunctionForTest(nullptr); }

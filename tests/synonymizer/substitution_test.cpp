@@ -360,6 +360,40 @@ TEST_F(SynonymizerManyEdges, FastEqualsReference)
     }
 }
 
+// Thousands of words over stems as long as one or two sort keys, as a word's forms share
+// their stem: the words are sorted in two parts side by side and tie over whole chunks of
+// their units, and the draws are listed while the automaton is built.
+TEST_F(SynonymizerManyEdges, ThousandsOfWordsWithLongSharedStems)
+{
+    static const QString kStems[] = {QStringLiteral(" "), QStringLiteral(" абв"), QStringLiteral(" абвгдеж"),
+                                     QStringLiteral("абвгдежзаб"), QStringLiteral(" абвгдежзабвгдеж")};
+    const auto word = [&] {
+        QString w = kStems[pick(int(std::size(kStems)))];
+        const int len = 1 + pick(3);
+        for (int i = 0; i < len; ++i)
+            w += QChar(kWideLetters[pick(kWideLetterCount)]);
+        return w;
+    };
+    for (int round = 0; round < 2; ++round) {
+        QString dictionary;
+        for (int g = 0; g < 4000; ++g) {
+            const int n = 2 + pick(3);
+            for (int j = 0; j < n; ++j)
+                dictionary += (j ? QStringLiteral("|") : QString()) + word();
+            dictionary += u"\r\n";
+        }
+        QString text;
+        for (int l = 0; l < 20; ++l) {
+            for (int i = 0; i < 30; ++i)
+                text += pick(5) ? word() : QStringLiteral("x");
+            text += u'\n';
+        }
+        bool rewritten = false;
+        ASSERT_NO_FATAL_FAILURE(compareForms(dictionary, text, {7}, rewritten));
+        EXPECT_TRUE(rewritten);
+    }
+}
+
 // A line with marked words spread all along it, in an order unrelated to the table's:
 // groups "#k#|==k==" and, later in the table, "==k==|<k>". Each marker stands twice; with
 // two-word groups every draw is 0, so the first of each pair ends as "<k>" (growing, then
