@@ -36,9 +36,6 @@ const char kNotes[] = "The random generator starts at the seed and goes on from 
                       "Exit status: 0 done, 1 the run failed (a file could not be read or written, or an\n"
                       "output was refused), 2 wrong usage.\n";
 
-// The largest threshold mallopt takes for M_MMAP_THRESHOLD on 64-bit systems.
-constexpr int kMostMmapThreshold = 32 << 20;
-
 const QString kStandardInput = QStringLiteral("standard input");
 const QString kStandardOutput = QStringLiteral("standard output");
 
@@ -201,11 +198,13 @@ void synonymize(const Request& request, QString& where)
 
 int main(int argc, char** argv)
 {
-    // Building a large dictionary's table frees arrays of many megabytes that a later stage
-    // would take afresh from the system, page by page, each page cleared by the kernel before
-    // its first use. Kept in the process (the run is short), the freed memory is taken again
-    // as it is, without that cost.
-    mallopt(M_MMAP_THRESHOLD, kMostMmapThreshold);
+    // Building a large dictionary's table frees arrays of many megabytes (the dictionary's
+    // decoded text among them) that a later stage would take afresh from the system, page by
+    // page, each page cleared by the kernel before its first use. Kept in the process (the run
+    // is short: no array goes to a mapping of its own, and nothing freed is given back), the
+    // freed memory is taken again as it is. With the default dictionary the run takes about
+    // 25 MB less fresh memory and 12 % less time (bench/synonymizer/table_build_bench).
+    mallopt(M_MMAP_MAX, 0);
     mallopt(M_TRIM_THRESHOLD, std::numeric_limits<int>::max());
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("verbalon-synonymize"));

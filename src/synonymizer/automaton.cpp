@@ -191,9 +191,12 @@ private:
 
 } // namespace
 
-Automaton::Builder::Builder(const std::vector<std::u16string_view>& words) : words_(words)
+Automaton::Builder::Builder(const std::vector<std::u16string_view>& words, const std::function<void()>& wordsCopied)
+    : words_(words)
 {
     sortWords();
+    if (wordsCopied)
+        wordsCopied();
     sizeLevels();
     buildTrie();
     linkFailures();

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -114,7 +115,9 @@ private:
 // README.md: the automaton's build).
 class Automaton::Builder {
 public:
-    explicit Builder(const std::vector<std::u16string_view>& words);
+    // `wordsCopied`, when given, is called once the builder has its own copy of the words'
+    // units, and no longer reads those the views point to (only their lengths).
+    explicit Builder(const std::vector<std::u16string_view>& words, const std::function<void()>& wordsCopied = {});
 
     // Word w's key, the number of keys that end it, and the key of the next shorter word
     // ending wherever it ends (kNoKey: none).

@@ -31,7 +31,8 @@ namespace vb::syn {
 // end, by key, so a candidate's first occurrence is the first entry in its key range.
 class CompiledTable {
 public:
-    explicit CompiledTable(const DictionaryWords& dictionary);
+    // The dictionary's units are freed while the table is built, once it no longer needs them.
+    explicit CompiledTable(DictionaryWords&& dictionary);
     explicit CompiledTable(const SynonymTable& table);
     ~CompiledTable();
     CompiledTable(const CompiledTable&) = delete;

@@ -82,7 +82,7 @@ private:
 // Each stage reads what the ones before it left, in the builder or already in the table.
 class CompiledTable::Builder {
 public:
-    Builder(CompiledTable& table, const DictionaryWords& dictionary) : t_(table), d_(dictionary) {}
+    Builder(CompiledTable& table, DictionaryWords& dictionary) : t_(table), d_(dictionary) {}
 
     void build()
     {
@@ -90,7 +90,10 @@ public:
         // The draws do not depend on the automaton: they are listed while it is built.
         std::unique_ptr<Automaton::Builder> automaton;
         runSideBySideIf(
-            words_.size() >= kSideBySideFrom, [&] { automaton = std::make_unique<Automaton::Builder>(words_); },
+            words_.size() >= kSideBySideFrom,
+            [&] {
+                automaton = std::make_unique<Automaton::Builder>(words_, [&] { RawVector<char16_t>().swap(d_.units); });
+            },
             [&] { listDraws(); });
         numberCandidates(*automaton);
         t_.wordUnits_ = automaton->takeUnits();
@@ -103,7 +106,7 @@ private:
     void listDraws();
 
     CompiledTable& t_;
-    const DictionaryWords& d_;
+    DictionaryWords& d_;
     // The candidates in the order they first appear, and every flat position's one in that
     // numbering (or kNoCandidate, kEmptyWord).
     std::vector<std::u16string_view> words_;
@@ -112,7 +115,7 @@ private:
     RawVector<std::int32_t> drawStart_;
 };
 
-CompiledTable::CompiledTable(const DictionaryWords& dictionary)
+CompiledTable::CompiledTable(DictionaryWords&& dictionary)
 {
     Builder(*this, dictionary).build();
 }
