@@ -4,6 +4,7 @@
 
 #include "base/failure.h"
 #include "panes/textfile.h"
+#include "synonymizer/dictionarycache.h"
 #include "synonymizer/generator.h"
 #include "synonymizer/iofile.h"
 #include "synonymizer/pass.h"
@@ -160,7 +161,7 @@ void synonymize(const Request& request, QString& where)
     checkOutputs(request, outputs, where);
 
     where = request.dictionary;
-    const auto table = vb::syn::loadSynonymTable(request.dictionary);
+    const auto table = vb::syn::compileDictionaryFile(request.dictionary);
     std::vector<QByteArray> texts;
     texts.reserve(size_t(request.inputs.size()));
     for (const QString& input : request.inputs) {

@@ -47,11 +47,10 @@ constexpr qsizetype kTextBytes = 100 * 1024;
 constexpr qsizetype kReferenceLines = 20;
 const char kFortunes[] = "/usr/share/games/fortunes/ru";
 
-// The batch tool's run on one text file, the dictionary's table built as on its first pass.
+// The batch tool's run on one text file, the dictionary's table built as the tool builds it.
 QByteArray toolRun(const QString& dictionary, const QString& input)
 {
-    DictionaryCache cache;
-    const auto table = cache.load(dictionary);
+    const auto table = compileDictionaryFile(dictionary);
     const QString text = vb::textfile::decode(readFileBytes(input));
     QByteArray out;
     Generator gen;

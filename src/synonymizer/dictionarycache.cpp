@@ -3,6 +3,7 @@
 
 #include "base/fileio.h"
 #include "synonymizer/iofile.h"
+#include "synonymizer/dictionary.h"
 #include "synonymizer/pass.h"
 
 #include <cerrno>
@@ -85,6 +86,21 @@ void DictionaryCache::clear()
     table_.reset();
     bytes_.clear();
     block_.clear();
+}
+
+std::shared_ptr<const CompiledTable> compileDictionaryFile(const QString& path)
+{
+    DictionaryWords words;
+    try {
+        fileio::FileDescriptor fd = fileio::openForReading(path);
+        const QByteArray bytes = fileio::readAll(fd.get());
+        if (const int error = fd.close())
+            throw fileio::IoError(fileio::IoError::Step::Read, error);
+        words = readDictionaryWords(bytes);
+    } catch (const fileio::IoError& e) {
+        throwIoFailure(e.code, path);
+    }
+    return std::make_shared<const CompiledTable>(std::move(words));
 }
 
 DictionaryCache& programDictionaryCache()

@@ -48,4 +48,9 @@ private:
 // The one cache of the program, that synonymizationPass and loadSynonymTable use by default.
 DictionaryCache& programDictionaryCache();
 
+// The table of the dictionary file at `path`, read once and kept by no cache, for a run that
+// builds it once: the file's bytes are let go as soon as they are decoded, before the table is
+// built. Throws as DictionaryCache::load.
+std::shared_ptr<const CompiledTable> compileDictionaryFile(const QString& path);
+
 } // namespace vb::syn
