@@ -203,8 +203,9 @@ int main(int argc, char** argv)
     // decoded text among them) that a later stage would take afresh from the system, page by
     // page, each page cleared by the kernel before its first use. Kept in the process (the run
     // is short: no array goes to a mapping of its own, and nothing freed is given back), the
-    // freed memory is taken again as it is. With the default dictionary the run takes about
-    // 25 MB less fresh memory and 12 % less time (bench/synonymizer/table_build_bench).
+    // freed memory is taken again as it is. With the default dictionary and 100 KB of text the
+    // run takes about 20 MB less fresh memory and 10 % less time (best of 20 runs taking turns
+    // with a build without these two lines: 0.36 s against 0.32 s).
     mallopt(M_MMAP_MAX, 0);
     mallopt(M_TRIM_THRESHOLD, std::numeric_limits<int>::max());
     QCoreApplication app(argc, argv);
