@@ -58,26 +58,7 @@ using RawVector = std::vector<T, NoFillAllocator<T>>;
 // large pages where they fit (preferLargePages): for the large arrays of a long computation,
 // whose pages would otherwise each stop at its first write.
 template <typename T, typename A>
-void resizePresent(std::vector<T, A>& v, std::size_t count, const T& value)
-{
-    v.clear();
-    v.reserve(count);
-    preferLargePages(v.data(), count * sizeof(T));
-    makePagesPresent(v.data(), count * sizeof(T));
-    v.resize(count, value);
-}
-
-// The same without a value: each element T() as resize(count) makes it, or, in a RawVector,
-// unset.
-template <typename T, typename A>
-void resizePresent(std::vector<T, A>& v, std::size_t count)
-{
-    v.clear();
-    v.reserve(count);
-    preferLargePages(v.data(), count * sizeof(T));
-    makePagesPresent(v.data(), count * sizeof(T));
-    v.resize(count);
-}
+void resizePresent(std::vector<T, A>& v, std::size_t count, const T& value);
 
 // Room for `count` elements in `v`, in memory made present as resizePresent makes it, for an
 // array filled one element after the other.
@@ -87,6 +68,24 @@ void reservePresent(std::vector<T, A>& v, std::size_t count)
     v.reserve(count);
     preferLargePages(v.data(), count * sizeof(T));
     makePagesPresent(v.data(), count * sizeof(T));
+}
+
+template <typename T, typename A>
+void resizePresent(std::vector<T, A>& v, std::size_t count, const T& value)
+{
+    v.clear();
+    reservePresent(v, count);
+    v.resize(count, value);
+}
+
+// The same without a value: each element T() as resize(count) makes it, or, in a RawVector,
+// unset.
+template <typename T, typename A>
+void resizePresent(std::vector<T, A>& v, std::size_t count)
+{
+    v.clear();
+    reservePresent(v, count);
+    v.resize(count);
 }
 
 // Room for `count` elements in `v`, in large pages where they fit (preferLargePages), for an

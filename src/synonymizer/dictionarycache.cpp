@@ -28,19 +28,29 @@ qsizetype readSome(int fd, char* into, qsizetype size)
     }
 }
 
+// What `read` gives of the dictionary file at `path`, opened for it and closed after it.
+// Throws vb::Failure with the I/O failure text when the file cannot be opened, read or closed.
+template <typename Read>
+auto readDictionaryFile(const QString& path, Read&& read)
+{
+    try {
+        fileio::FileDescriptor fd = fileio::openForReading(path);
+        auto result = read(fd.get());
+        if (const int error = fd.close())
+            throw fileio::IoError(fileio::IoError::Step::Read, error);
+        return result;
+    } catch (const fileio::IoError& e) {
+        throwIoFailure(e.code, path);
+    }
+}
+
 } // namespace
 
 std::shared_ptr<const CompiledTable> DictionaryCache::load(const QString& path)
 {
-    try {
-        fileio::FileDescriptor fd = fileio::openForReading(path);
-        std::optional<QByteArray> changed = table_ ? readIfChanged(fd.get()) : fileio::readAll(fd.get());
-        if (const int error = fd.close())
-            throw fileio::IoError(fileio::IoError::Step::Read, error);
-        return changed ? table(std::move(*changed)) : table_;
-    } catch (const fileio::IoError& e) {
-        throwIoFailure(e.code, path);
-    }
+    std::optional<QByteArray> changed = readDictionaryFile(
+        path, [&](int fd) { return table_ ? readIfChanged(fd) : std::optional<QByteArray>(fileio::readAll(fd)); });
+    return changed ? table(std::move(*changed)) : table_;
 }
 
 std::optional<QByteArray> DictionaryCache::readIfChanged(int fd)
@@ -90,16 +100,8 @@ void DictionaryCache::clear()
 
 std::shared_ptr<const CompiledTable> compileDictionaryFile(const QString& path)
 {
-    DictionaryWords words;
-    try {
-        fileio::FileDescriptor fd = fileio::openForReading(path);
-        const QByteArray bytes = fileio::readAll(fd.get());
-        if (const int error = fd.close())
-            throw fileio::IoError(fileio::IoError::Step::Read, error);
-        words = readDictionaryWords(bytes);
-    } catch (const fileio::IoError& e) {
-        throwIoFailure(e.code, path);
-    }
+    // The bytes live only inside the read: they go before the table is built.
+    DictionaryWords words = readDictionaryFile(path, [](int fd) { return readDictionaryWords(fileio::readAll(fd)); });
     return std::make_shared<const CompiledTable>(std::move(words));
 }
 
