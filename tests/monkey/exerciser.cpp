@@ -1023,12 +1023,9 @@ struct Exerciser::State {
         QPushButton* b = pick({control<QPushButton>(d, "buttonFindNext"), control<QPushButton>(d, "buttonReplace"),
                                control<QPushButton>(d, "buttonReplace"), control<QPushButton>(d, "buttonReplaceAll")});
         if (b != control<QPushButton>(d, "buttonFindNext")) {
-            // A replacement is made for good and empties its pane's undo, even when it puts in
-            // the text it takes out: a later undo is no second undo in a row.
             for (int i = 0; i < 2; ++i) {
                 expect[i].effect = Effect::Unknown;
                 model[i].uncertain = true;
-                model[i].beforeUndo.reset();
             }
         }
         if (b->isEnabled())
